@@ -1,0 +1,123 @@
+// The control program services: threads, semaphores, named shared memory, the critical
+// section, files and devices, date and time. Used by memoleaf and leafctl; needs no window system.
+#pragma once
+
+#include "platform/Types.h"
+
+// Return codes.
+inline constexpr APIRET NO_ERROR = 0;
+inline constexpr APIRET ERROR_FILE_NOT_FOUND = 2;
+inline constexpr APIRET ERROR_PATH_NOT_FOUND = 3;
+inline constexpr APIRET ERROR_TOO_MANY_OPEN_FILES = 4;
+inline constexpr APIRET ERROR_ACCESS_DENIED = 5;
+inline constexpr APIRET ERROR_INVALID_HANDLE = 6;
+inline constexpr APIRET ERROR_NOT_ENOUGH_MEMORY = 8;
+inline constexpr APIRET ERROR_WRITE_FAULT = 29;
+inline constexpr APIRET ERROR_READ_FAULT = 30;
+inline constexpr APIRET ERROR_INVALID_PARAMETER = 87;
+inline constexpr APIRET ERROR_SEM_OWNER_DIED = 105;
+inline constexpr APIRET ERROR_INVALID_NAME = 123;
+inline constexpr APIRET ERROR_ALREADY_EXISTS = 183;
+inline constexpr APIRET ERROR_NOT_OWNER = 288;
+inline constexpr APIRET ERROR_TOO_MANY_SEM_REQUESTS = 291;
+inline constexpr APIRET ERROR_ALREADY_POSTED = 299;
+inline constexpr APIRET ERROR_ALREADY_RESET = 300;
+inline constexpr APIRET ERROR_SEM_BUSY = 301;
+inline constexpr APIRET ERROR_TIMEOUT = 640;
+
+// Threads and process.
+using PFNTHREAD = void (*)(ULONG argument);
+inline constexpr ULONG CREATE_READY = 0;
+inline constexpr ULONG STACK_SPARSE = 0;
+inline constexpr ULONG DCWW_WAIT = 0;
+inline constexpr ULONG DCWW_NOWAIT = 1;
+inline constexpr ULONG PRTYS_THREAD = 2;
+inline constexpr ULONG PRTYC_NOCHANGE = 0;
+inline constexpr ULONG PRTYC_REGULAR = 2;
+inline constexpr ULONG EXIT_THREAD = 0;
+inline constexpr ULONG EXIT_PROCESS = 1;
+
+APIRET DosCreateThread(TID* ptid, PFNTHREAD entry, ULONG argument, ULONG flags, ULONG cbStack);
+APIRET DosWaitThread(TID* ptid, ULONG option);
+// Changes the calling (id 0) or named thread's priority by delta within its class; raising it is
+// best effort where the system forbids it.
+APIRET DosSetPriority(ULONG scope, ULONG priorityClass, LONG delta, ULONG id);
+APIRET DosSleep(ULONG milliseconds);
+[[noreturn]] void DosExit(ULONG action, ULONG result);
+// Full path of the running executable, NUL-terminated, truncated to cb - 1 bytes.
+APIRET DosQueryExecutablePath(ULONG cb, PCH buffer);
+
+// Semaphores. Event semaphores are manual-reset: a posted event stays posted until reset.
+// Shared ones are opened in another process of the same user by their handle value alone.
+inline constexpr ULONG DC_SEM_SHARED = 0x01;
+inline constexpr ULONG SEM_INDEFINITE_WAIT = 0xFFFFFFFFu;
+inline constexpr ULONG SEM_IMMEDIATE_RETURN = 0;
+
+APIRET DosCreateEventSem(PCSZ name, HEV* phev, ULONG attributes, BOOL posted);
+APIRET DosOpenEventSem(PCSZ name, HEV* phev);
+APIRET DosCloseEventSem(HEV hev);
+APIRET DosPostEventSem(HEV hev);
+APIRET DosResetEventSem(HEV hev, ULONG* postCount);
+APIRET DosWaitEventSem(HEV hev, ULONG timeout);
+
+APIRET DosCreateMutexSem(PCSZ name, HMTX* phmtx, ULONG attributes, BOOL owned);
+APIRET DosOpenMutexSem(PCSZ name, HMTX* phmtx);
+APIRET DosCloseMutexSem(HMTX hmtx);
+// A shared mutex whose owner process died is handed to the next requester, which gets NO_ERROR.
+APIRET DosRequestMutexSem(HMTX hmtx, ULONG timeout);
+APIRET DosReleaseMutexSem(HMTX hmtx);
+
+// Named shared memory. Names start with "\SHAREMEM\"; a block is private to the creating user
+// (mode 0600, named per user) and a block whose creator has ended counts as absent.
+inline constexpr ULONG PAG_READ = 0x0001;
+inline constexpr ULONG PAG_WRITE = 0x0002;
+inline constexpr ULONG PAG_COMMIT = 0x0010;
+
+APIRET DosAllocSharedMem(PVOID* ppb, PCSZ name, ULONG cb, ULONG flags);
+APIRET DosGetNamedSharedMem(PVOID* ppb, PCSZ name, ULONG flags);
+APIRET DosFreeMem(PVOID pb);
+
+// While one thread holds the critical section, every other thread of the process blocks at its
+// next platform call.
+APIRET DosEnterCritSec();
+APIRET DosExitCritSec();
+
+// Files and devices. The names PRN and LPT1 to LPT3 open a pipe into the system spooler.
+inline constexpr ULONG FILE_NORMAL = 0x0000;
+inline constexpr ULONG FILE_DIRECTORY = 0x0010;
+
+inline constexpr ULONG OPEN_ACTION_FAIL_IF_EXISTS = 0x0000;
+inline constexpr ULONG OPEN_ACTION_OPEN_IF_EXISTS = 0x0001;
+inline constexpr ULONG OPEN_ACTION_REPLACE_IF_EXISTS = 0x0002;
+inline constexpr ULONG OPEN_ACTION_FAIL_IF_NEW = 0x0000;
+inline constexpr ULONG OPEN_ACTION_CREATE_IF_NEW = 0x0010;
+
+inline constexpr ULONG OPEN_ACCESS_READONLY = 0x0000;
+inline constexpr ULONG OPEN_ACCESS_WRITEONLY = 0x0001;
+inline constexpr ULONG OPEN_ACCESS_READWRITE = 0x0002;
+inline constexpr ULONG OPEN_SHARE_DENYREADWRITE = 0x0010;
+inline constexpr ULONG OPEN_SHARE_DENYWRITE = 0x0020;
+inline constexpr ULONG OPEN_SHARE_DENYREAD = 0x0030;
+inline constexpr ULONG OPEN_SHARE_DENYNONE = 0x0040;
+
+// Values DosOpen reports in *action.
+inline constexpr ULONG FILE_EXISTED = 1;
+inline constexpr ULONG FILE_CREATED = 2;
+inline constexpr ULONG FILE_TRUNCATED = 3;
+
+inline constexpr ULONG FIL_STANDARD = 1;
+struct FILESTATUS3 {
+    ULONG cbFile;    // size in bytes (saturated at 0xFFFFFFFF)
+    ULONG attrFile;  // FILE_NORMAL or FILE_DIRECTORY
+};
+
+APIRET DosOpen(PCSZ name, HFILE* phf, ULONG* action, ULONG cbFile, ULONG attribute, ULONG openFlags,
+               ULONG openMode, PVOID reserved);
+APIRET DosRead(HFILE hf, PVOID buffer, ULONG cb, ULONG* actual);
+APIRET DosWrite(HFILE hf, const void* buffer, ULONG cb, ULONG* actual);
+// Reports a failure that only shows at close (a spooler that refused the job).
+APIRET DosClose(HFILE hf);
+APIRET DosDelete(PCSZ name);
+APIRET DosQueryPathInfo(PCSZ name, ULONG level, FILESTATUS3* info, ULONG cb);
+
+APIRET DosGetDateTime(DATETIME* dt);

@@ -1,0 +1,31 @@
+// INI profiles in the OS/2 binary format: applications of keys of binary values.
+// Application and key names are NUL-terminated and case-sensitive.
+#pragma once
+
+#include "platform/Types.h"
+
+// The user's own profile; read only, answers "PM_National" from the locale.
+inline constexpr HINI HINI_USERPROFILE = 0xFFFFFFFFu;
+
+// Opens the profile at a full path, creating it when missing. A failed open returns NULLHANDLE,
+// and every call on NULLHANDLE is harmless (reads give the defaults, writes store nothing).
+HINI PrfOpenProfile(HAB hab, PCSZ fileName);
+// Writes what is still pending and releases the handle.
+BOOL PrfCloseProfile(HINI hini);
+
+// Copies at most *pcb bytes of the value and sets *pcb to the bytes copied. A missing key leaves
+// the buffer untouched and returns FALSE. A null key gives the application's key list, a null
+// application the list of applications (names NUL-separated, a final extra NUL).
+BOOL PrfQueryProfileData(HINI hini, PCSZ app, PCSZ key, PVOID buffer, ULONG* pcb);
+// Copies the stored string or, when the key is missing, the default; always NUL-terminates within
+// cb. Returns the bytes written including the NUL.
+ULONG PrfQueryProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ defaultValue, PVOID buffer, ULONG cb);
+// Reads a decimal string; the default when the key is missing.
+LONG PrfQueryProfileInt(HINI hini, PCSZ app, PCSZ key, LONG defaultValue);
+// Size of the value, or of the key list (null key) or application list (null application).
+BOOL PrfQueryProfileSize(HINI hini, PCSZ app, PCSZ key, ULONG* pcb);
+
+// Null data deletes the key; a null key with null data deletes the whole application.
+BOOL PrfWriteProfileData(HINI hini, PCSZ app, PCSZ key, const void* data, ULONG cb);
+// Stores the string with its NUL; a null string deletes the key.
+BOOL PrfWriteProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ data);
