@@ -16,6 +16,7 @@ using BOOL = std::uint32_t;
 using PSZ = char*;
 using PCSZ = const char*;
 using PCH = char*;
+using PCHAR = char*;
 using PCCH = const char*;
 using PVOID = void*;
 using APIRET = ULONG;
