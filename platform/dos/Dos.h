@@ -23,6 +23,7 @@ inline constexpr APIRET ERROR_TOO_MANY_SEM_REQUESTS = 291;
 inline constexpr APIRET ERROR_ALREADY_POSTED = 299;
 inline constexpr APIRET ERROR_ALREADY_RESET = 300;
 inline constexpr APIRET ERROR_SEM_BUSY = 301;
+inline constexpr APIRET ERROR_CRITSEC_UNDERFLOW = 309;
 inline constexpr APIRET ERROR_TIMEOUT = 640;
 
 // Threads and process.
