@@ -1,0 +1,284 @@
+#include "platform/win/MleText.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace utf8 {
+
+bool isContinuation(unsigned char c) {
+    return (c & 0xC0) == 0x80;
+}
+
+size_t sequenceLength(unsigned char lead) {
+    if (lead < 0x80) return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) return 2;
+    if (lead >= 0xE0 && lead <= 0xEF) return 3;
+    if (lead >= 0xF0 && lead <= 0xF4) return 4;
+    return 1;
+}
+
+namespace {
+
+bool isLead(unsigned char c) {
+    return c >= 0xC2 && c <= 0xF4;
+}
+
+// Bytes of the valid character at s[i], 0 when the bytes there are not one (or are cut off).
+size_t validAt(std::string_view s, size_t i) {
+    auto lead = static_cast<unsigned char>(s[i]);
+    if (lead < 0x80) return 1;
+    if (!isLead(lead)) return 0;
+    size_t n = sequenceLength(lead);
+    if (i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+        if (!isContinuation(static_cast<unsigned char>(s[i + k]))) return 0;
+    return n;
+}
+
+// Whether s[i..] is the valid start of a character that the end of s cuts off.
+bool cutOffAt(std::string_view s, size_t i) {
+    auto lead = static_cast<unsigned char>(s[i]);
+    if (!isLead(lead) || i + sequenceLength(lead) <= s.size()) return false;
+    for (size_t k = i + 1; k < s.size(); ++k)
+        if (!isContinuation(static_cast<unsigned char>(s[k]))) return false;
+    return true;
+}
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+char32_t decode(std::string_view s, size_t i, size_t n) {
+    auto b = [&](size_t k) { return static_cast<char32_t>(static_cast<unsigned char>(s[i + k])); };
+    switch (n) {
+    case 1: return b(0);
+    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    }
+}
+
+void encode2(std::string& out, char32_t c) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+// Lower case of Latin, Greek and Cyrillic capitals whose lower case has the same UTF-8 length.
+char32_t lower(char32_t c) {
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20;
+    if ((c >= 0x100 && c <= 0x137) || (c >= 0x14A && c <= 0x177)) return c | 1;
+    if ((c >= 0x139 && c <= 0x148) || (c >= 0x179 && c <= 0x17E)) return (c & 1) ? c + 1 : c;
+    if (c == 0x178) return 0xFF;
+    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
+    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
+    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
+    return c;
+}
+
+} // namespace
+
+size_t fitPrefix(std::string_view s, size_t max) {
+    if (max >= s.size()) return s.size();
+    while (max > 0 && isContinuation(static_cast<unsigned char>(s[max])))
+        --max;
+    return max;
+}
+
+std::string sanitize(std::string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (size_t i = 0; i < s.size();) {
+        size_t n = validAt(s, i);
+        if (n == 0) {
+            out += kReplacement;
+            ++i;
+        } else {
+            out.append(s, i, n);
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string fold(std::string_view s) {
+    std::string out(s);
+    for (size_t i = 0; i < s.size();) {
+        auto c = static_cast<unsigned char>(s[i]);
+        if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 0x20);
+        size_t n = validAt(s, i);
+        if (n == 2) {
+            char32_t l = lower(decode(s, i, 2));
+            std::string enc;
+            encode2(enc, l);
+            out.replace(i, 2, enc);
+        }
+        i += std::max<size_t>(n, 1);
+    }
+    return out;
+}
+
+} // namespace utf8
+
+void MleText::setLimit(LONG limit) {
+    limit_ = limit;
+}
+
+IPT MleText::clamp(IPT pos) const {
+    pos = std::clamp<IPT>(pos, 0, length());
+    while (pos > 0 && pos < length() && utf8::isContinuation(static_cast<unsigned char>(text_[pos])))
+        --pos;
+    return pos;
+}
+
+size_t MleText::room(IPT start, IPT end) const {
+    if (limit_ <= 0) return std::numeric_limits<size_t>::max();
+    auto kept = static_cast<LONG>(text_.size()) - (end - start);
+    return limit_ > kept ? static_cast<size_t>(limit_ - kept) : 0;
+}
+
+void MleText::shiftSelection(IPT at, IPT removed, IPT inserted) {
+    auto shift = [&](IPT p) {
+        if (p >= at + removed) return p - removed + inserted;
+        return p > at ? at : p;
+    };
+    anchor_ = shift(anchor_);
+    cursor_ = shift(cursor_);
+}
+
+size_t MleText::replace(IPT start, IPT end, std::string_view text) {
+    start = clamp(start);
+    end = std::max(start, clamp(end));
+    std::string clean = utf8::sanitize(text);
+    size_t n = utf8::fitPrefix(clean, room(start, end));
+    text_.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), clean, 0, n);
+    shiftSelection(start, end - start, static_cast<IPT>(n));
+    dropPending();
+    return n;
+}
+
+IPT MleText::erase(IPT start, IPT count) {
+    start = clamp(start);
+    if (count <= 0 || start >= length()) return 0;
+    IPT end = count >= length() - start ? length() : clamp(start + count);
+    if (end <= start)
+        end = start + static_cast<IPT>(utf8::sequenceLength(static_cast<unsigned char>(text_[start])));
+    end = std::min(end, length());
+    replace(start, end, {});
+    return end - start;
+}
+
+ULONG MleText::import(IPT& at, std::string_view bytes) {
+    at = clamp(at);
+    std::string in;
+    size_t skip = 0;
+    if (at == pendingAt_) {
+        in = pendingBytes_;
+        if (pendingCr_ && !bytes.empty() && bytes[0] == '\n') skip = 1;
+    }
+    const size_t carried = in.size();
+    in.append(bytes.substr(skip));
+    dropPending();
+
+    const size_t space = room(at, at);
+    const bool crlf = format_ == MLFIE_CFTEXT;
+    std::string out;
+    size_t i = 0;
+    bool trailingCr = false;
+    bool full = false;
+    while (i < in.size()) {
+        std::string_view unit;
+        size_t taken = 1;
+        if (crlf && in[i] == '\r') {
+            unit = "\n";
+            if (i + 1 < in.size() && in[i + 1] == '\n') taken = 2;
+            trailingCr = i + 1 == in.size();
+        } else if (utf8::cutOffAt(in, i)) {
+            break;
+        } else if (size_t n = utf8::validAt(in, i)) {
+            unit = std::string_view(in).substr(i, n);
+            taken = n;
+        } else {
+            unit = utf8::kReplacement;
+        }
+        if (out.size() + unit.size() > space) {
+            full = true;
+            trailingCr = false;
+            break;
+        }
+        out += unit;
+        i += taken;
+    }
+    std::string rest = full ? std::string() : in.substr(i);
+    text_.insert(static_cast<size_t>(at), out);
+    shiftSelection(at, 0, static_cast<IPT>(out.size()));
+    at += static_cast<IPT>(out.size());
+    if (!full && (!rest.empty() || trailingCr)) {
+        pendingAt_ = at;
+        pendingBytes_ = std::move(rest);
+        pendingCr_ = trailingCr;
+    }
+    size_t consumed = full ? i : in.size();
+    return static_cast<ULONG>(consumed > carried ? consumed - carried + skip : skip);
+}
+
+ULONG MleText::exportTo(IPT& pos, IPT& count, char* buffer, ULONG cb) const {
+    pos = clamp(pos);
+    count = std::max<IPT>(count, 0);
+    IPT end = count >= length() - pos ? length() : pos + count;
+    const bool crlf = format_ == MLFIE_CFTEXT;
+    ULONG written = 0;
+    IPT i = pos;
+    while (i < end) {
+        if (crlf && text_[i] == '\n') {
+            if (written + 2 > cb) break;
+            buffer[written++] = '\r';
+            buffer[written++] = '\n';
+            ++i;
+            continue;
+        }
+        IPT n = 1;
+        while (i + n < length() && utf8::isContinuation(static_cast<unsigned char>(text_[i + n])))
+            ++n;
+        if (written + static_cast<ULONG>(n) > cb) break;
+        std::copy_n(text_.data() + i, n, buffer + written);
+        written += static_cast<ULONG>(n);
+        i += n;
+    }
+    count = i >= length() ? 0 : std::max<IPT>(count - (i - pos), 0);
+    pos = i;
+    return written;
+}
+
+ULONG MleText::formatLength(IPT start, IPT count) const {
+    start = clamp(start);
+    IPT end = count < 0 || count >= length() - start ? length() : clamp(start + count);
+    auto first = text_.begin() + start, last = text_.begin() + end;
+    auto lines = format_ == MLFIE_CFTEXT ? std::count(first, last, '\n') : 0;
+    return static_cast<ULONG>((end - start) + lines);
+}
+
+ULONG MleText::formatLineLength(IPT pos) const {
+    pos = clamp(pos);
+    auto nl = text_.find('\n', static_cast<size_t>(pos));
+    if (nl == std::string::npos) return static_cast<ULONG>(length() - pos);
+    return static_cast<ULONG>(nl - pos) + (format_ == MLFIE_CFTEXT ? 2 : 1);
+}
+
+IPT MleText::find(std::string_view what, IPT start, IPT stop, bool caseSensitive) const {
+    start = clamp(start);
+    if (stop <= start || stop > length()) stop = length();
+    if (what.empty()) return -1;
+    std::string haystack = caseSensitive ? text_ : utf8::fold(text_);
+    std::string needle = caseSensitive ? std::string(what) : utf8::fold(what);
+    auto boundary = [&](size_t p) {
+        return p >= text_.size() || !utf8::isContinuation(static_cast<unsigned char>(text_[p]));
+    };
+    for (size_t p = haystack.find(needle, start); p != std::string::npos; p = haystack.find(needle, p + 1)) {
+        if (p + needle.size() > static_cast<size_t>(stop)) return -1;
+        if (boundary(p) && boundary(p + needle.size())) return static_cast<IPT>(p);
+    }
+    return -1;
+}
+
+void MleText::select(IPT anchor, IPT cursor) {
+    anchor_ = clamp(anchor);
+    cursor_ = clamp(cursor);
+}
