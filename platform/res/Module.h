@@ -12,3 +12,8 @@ const AcceleratorTableTemplate* ResFindAccelTable(HMODULE module, ULONG id);
 const IconTemplate* ResFindIcon(HMODULE module, ULONG id);
 // NULL when the string is absent.
 const std::string* ResFindString(HMODULE module, ULONG id);
+
+// Makes image the program's own resources (module NULLHANDLE). The bytes must outlive every
+// lookup; they are read at the first lookup, and a corrupt image counts as an empty set. The
+// source the resource compiler generates for the program calls this before main runs.
+void ResSetProgramImage(const BYTE* image, std::size_t size);
