@@ -16,14 +16,25 @@ inline constexpr APIRET ERROR_WRITE_FAULT = 29;
 inline constexpr APIRET ERROR_READ_FAULT = 30;
 inline constexpr APIRET ERROR_INVALID_PARAMETER = 87;
 inline constexpr APIRET ERROR_SEM_OWNER_DIED = 105;
+inline constexpr APIRET ERROR_OPEN_FAILED = 110;
+inline constexpr APIRET ERROR_BUFFER_OVERFLOW = 111;
+inline constexpr APIRET ERROR_DISK_FULL = 112;
 inline constexpr APIRET ERROR_INVALID_NAME = 123;
+inline constexpr APIRET ERROR_INVALID_LEVEL = 124;
 inline constexpr APIRET ERROR_ALREADY_EXISTS = 183;
+inline constexpr APIRET ERROR_FILENAME_EXCED_RANGE = 206;
 inline constexpr APIRET ERROR_NOT_OWNER = 288;
 inline constexpr APIRET ERROR_TOO_MANY_SEM_REQUESTS = 291;
+inline constexpr APIRET ERROR_THREAD_NOT_TERMINATED = 294;
 inline constexpr APIRET ERROR_ALREADY_POSTED = 299;
 inline constexpr APIRET ERROR_ALREADY_RESET = 300;
 inline constexpr APIRET ERROR_SEM_BUSY = 301;
-inline constexpr APIRET ERROR_CRITSEC_UNDERFLOW = 309;
+inline constexpr APIRET ERROR_INVALID_PDELTA = 304;
+inline constexpr APIRET ERROR_INVALID_PCLASS = 307;
+inline constexpr APIRET ERROR_INVALID_SCOPE = 308;
+inline constexpr APIRET ERROR_INVALID_THREADID = 309;
+inline constexpr APIRET ERROR_CRITSEC_UNDERFLOW = 313;
+inline constexpr APIRET ERROR_INVALID_ADDRESS = 487;
 inline constexpr APIRET ERROR_TIMEOUT = 640;
 
 // Threads and process.
@@ -108,14 +119,18 @@ inline constexpr ULONG FILE_TRUNCATED = 3;
 
 inline constexpr ULONG FIL_STANDARD = 1;
 struct FILESTATUS3 {
-    ULONG cbFile;    // size in bytes (saturated at 0xFFFFFFFF)
-    ULONG attrFile;  // FILE_NORMAL or FILE_DIRECTORY
+    ULONG cbFile;   // size in bytes (saturated at 0xFFFFFFFF)
+    ULONG attrFile; // FILE_NORMAL or FILE_DIRECTORY
 };
 
 APIRET DosOpen(PCSZ name, HFILE* phf, ULONG* action, ULONG cbFile, ULONG attribute, ULONG openFlags,
                ULONG openMode, PVOID reserved);
 APIRET DosRead(HFILE hf, PVOID buffer, ULONG cb, ULONG* actual);
 APIRET DosWrite(HFILE hf, const void* buffer, ULONG cb, ULONG* actual);
+// Standard output and standard error, open in every process.
+inline constexpr HFILE HF_STDOUT = 1;
+inline constexpr HFILE HF_STDERR = 2;
+
 // Reports a failure that only shows at close (a spooler that refused the job).
 APIRET DosClose(HFILE hf);
 APIRET DosDelete(PCSZ name);

@@ -1,0 +1,177 @@
+// Named shared memory. A block is one user object: a header page with the full name and size,
+// then the caller's bytes. The object's name carries the user id and a hash of the whole block
+// name, so no byte of the name reaches a path.
+#include "platform/dos/CritSec.h"
+#include "platform/dos/Dos.h"
+#include "platform/dos/UserObject.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view namePrefix = "\\SHAREMEM\\";
+constexpr std::size_t maxNameLength = 255;
+constexpr std::uint32_t blockMagic = 0x4D4D4231; // "MMB1"
+
+struct BlockHeader {
+    std::atomic<std::uint32_t> magic;
+    std::uint32_t size;
+    std::uint32_t nameLength;
+    char name[maxNameLength + 1];
+};
+
+struct Block {
+    dos::Mapping mapping;
+    dos::Fd creatorLock; // held by the creator; its name lives as long as it
+    std::string path;
+    Block() = default;
+    Block(Block&&) = default;
+    Block& operator=(Block&&) = default;
+    ~Block() {
+        if (creatorLock) dos::removeUserObject(path, creatorLock.get());
+    }
+};
+
+struct Blocks {
+    std::mutex lock;
+    std::map<void*, Block> byAddress;
+};
+
+Blocks& blocks() {
+    static Blocks instance;
+    return instance;
+}
+
+std::size_t pageSize() {
+    return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+std::size_t roundToPages(std::size_t bytes) {
+    return (bytes + pageSize() - 1) / pageSize() * pageSize();
+}
+
+bool validName(PCSZ name) {
+    if (!name) return false;
+    std::string_view text(name);
+    if (text.size() > maxNameLength || text.size() < namePrefix.size()) return false;
+    for (std::size_t i = 0; i < namePrefix.size(); ++i) {
+        if (std::toupper(static_cast<unsigned char>(text[i])) != namePrefix[i]) return false;
+    }
+    return true;
+}
+
+std::uint64_t hash(std::string_view text, std::uint64_t basis, std::uint64_t prime) {
+    std::uint64_t value = basis;
+    for (unsigned char c : text)
+        value = (value ^ c) * prime;
+    return value;
+}
+
+std::string blockPath(std::string_view name) {
+    char key[33];
+    std::snprintf(key, sizeof key, "%016llx%016llx",
+                  static_cast<unsigned long long>(hash(name, 0xcbf29ce484222325ull, 0x100000001b3ull)),
+                  static_cast<unsigned long long>(hash(name, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull)));
+    return dos::userObjectPath("mem", key);
+}
+
+BlockHeader& headerOf(const dos::Mapping& mapping) {
+    return *static_cast<BlockHeader*>(mapping.base());
+}
+
+void* userBytes(const dos::Mapping& mapping) {
+    return static_cast<char*>(mapping.base()) + pageSize();
+}
+
+bool namesMatch(const BlockHeader& header, std::string_view name) {
+    return header.magic.load(std::memory_order_acquire) == blockMagic && header.nameLength == name.size() &&
+           std::memcmp(header.name, name.data(), name.size()) == 0;
+}
+
+void writeHeader(BlockHeader& header, std::string_view name, ULONG cb) {
+    header.size = cb;
+    header.nameLength = static_cast<std::uint32_t>(name.size());
+    std::memcpy(header.name, name.data(), name.size());
+    header.magic.store(blockMagic, std::memory_order_release);
+}
+
+APIRET fromErrno(int error) {
+    switch (error) {
+    case ENOENT: return ERROR_FILE_NOT_FOUND;
+    case EEXIST: return ERROR_ALREADY_EXISTS;
+    case EACCES:
+    case EPERM: return ERROR_ACCESS_DENIED;
+    case EMFILE:
+    case ENFILE: return ERROR_TOO_MANY_OPEN_FILES;
+    default: return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+void* publish(Block block) {
+    void* address = userBytes(block.mapping);
+    std::lock_guard guard(blocks().lock);
+    blocks().byAddress.emplace(address, std::move(block));
+    return address;
+}
+
+} // namespace
+
+APIRET DosAllocSharedMem(PVOID* ppb, PCSZ name, ULONG cb, ULONG flags) {
+    DosCritSecGate();
+    if (!ppb || cb == 0 || (flags & (PAG_READ | PAG_WRITE)) == 0) return ERROR_INVALID_PARAMETER;
+    if (!validName(name)) return ERROR_INVALID_NAME;
+    dos::sweepDeadUserObjects("sem");
+    dos::sweepDeadUserObjects("new");
+    std::size_t total = pageSize() + roundToPages(cb);
+    Block block;
+    block.path = blockPath(name);
+    int error = 0;
+    auto prepare = [&](int fd) {
+        block.mapping = dos::mapUserObject(fd, total, true, error);
+        if (!block.mapping.base()) return false;
+        writeHeader(*std::construct_at(&headerOf(block.mapping)), name, cb);
+        return true;
+    };
+    block.creatorLock = dos::createUserObject(block.path, total, prepare, error);
+    if (!block.creatorLock) return fromErrno(error);
+    *ppb = publish(std::move(block));
+    return NO_ERROR;
+}
+
+APIRET DosGetNamedSharedMem(PVOID* ppb, PCSZ name, ULONG flags) {
+    DosCritSecGate();
+    if (!ppb || (flags & (PAG_READ | PAG_WRITE)) == 0) return ERROR_INVALID_PARAMETER;
+    if (!validName(name)) return ERROR_INVALID_NAME;
+    bool writable = (flags & PAG_WRITE) != 0;
+    int error = 0;
+    dos::Fd fd = dos::openUserObject(blockPath(name), writable, error);
+    if (!fd) return fromErrno(error);
+    Block block;
+    block.mapping = dos::mapUserObject(fd.get(), dos::userObjectSize(fd.get()), writable, error);
+    if (!block.mapping.base() || block.mapping.size() <= pageSize()) return ERROR_FILE_NOT_FOUND;
+    const BlockHeader& header = headerOf(block.mapping);
+    if (!namesMatch(header, name) || pageSize() + header.size > block.mapping.size())
+        return ERROR_FILE_NOT_FOUND;
+    *ppb = publish(std::move(block));
+    return NO_ERROR;
+}
+
+APIRET DosFreeMem(PVOID pb) {
+    DosCritSecGate();
+    Block freed;
+    std::lock_guard guard(blocks().lock);
+    auto found = blocks().byAddress.find(pb);
+    if (found == blocks().byAddress.end()) return ERROR_INVALID_ADDRESS;
+    freed = std::move(found->second);
+    blocks().byAddress.erase(found);
+    return NO_ERROR;
+}
