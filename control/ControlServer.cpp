@@ -1,0 +1,172 @@
+#include "control/ControlServer.h"
+
+#include "control/ControlBlock.h"
+#include "core/Framework.h"
+#include "core/Globals.h"
+#include "core/HandOver.h"
+#include "core/NoteTable.h"
+#include "platform/dos/Dos.h"
+#include "platform/win/Win.h"
+
+namespace {
+
+constexpr ULONG NoteEditId = 100; // a note's edit control inside its frame
+constexpr LONG PriorityBoost = 16;
+
+ControlBlock& block() {
+    return *TheControlBlock;
+}
+
+// NotesMutex for the scope of one command's work on the table and the note's windows.
+class NotesLock {
+public:
+    NotesLock() { DosRequestMutexSem(NotesMutex, SEM_INDEFINITE_WAIT); }
+    ~NotesLock() { DosReleaseMutexSem(NotesMutex); }
+    NotesLock(const NotesLock&) = delete;
+    NotesLock& operator=(const NotesLock&) = delete;
+};
+
+HWND noteFrame(LONG n) {
+    WindowObject* note = GetNote(n);
+    return note ? note->FrameWindow : NULLHANDLE;
+}
+
+// Posts the work to the window thread and waits for its reply. A hand-over that cannot be posted
+// (no launcher window) or that no note window takes is answered with 0.
+void handOver(ULONG msg, LONG n) {
+    BeginHandOver();
+    if (WinPostMsg(block().TargetWindow, msg, MPFROMLONG(n), 0))
+        DosWaitEventSem(ReplyEvent, SEM_INDEFINITE_WAIT);
+    block().Result = HandOverDone() ? n : 0;
+}
+
+void create(LONG n) {
+    if (NoteCount >= NoteNumberLimit) return;
+    NotesLock lock;
+    if (n == 0) n = Notes.lowestFreeNumber();
+    if (n > NoteNumberLimit || NoteExists(n)) return;
+    handOver(WMU_CREATENOTE, n);
+}
+
+void remove(LONG n) {
+    NotesLock lock;
+    if (NoteExists(n) && NoteCount > 1) handOver(WMU_DELETENOTE, n);
+}
+
+void changeText(ULONG msg, LONG n) {
+    NotesLock lock;
+    if (NoteExists(n)) handOver(msg, n);
+}
+
+void show(LONG n) {
+    NotesLock lock;
+    const HWND frame = noteFrame(n);
+    if (!frame) return;
+    WinShowWindow(frame, TRUE);
+    WinSetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(frame, NoteEditId));
+}
+
+void hide(LONG n) {
+    NotesLock lock;
+    if (const HWND frame = noteFrame(n)) WinShowWindow(frame, FALSE);
+}
+
+void display(LONG n) {
+    NotesLock lock;
+    const HWND frame = noteFrame(n);
+    if (!frame) return;
+    WinShowWindow(frame, TRUE);
+    WinSetWindowPos(frame, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+}
+
+// Applies change to the frame's position record and sets what flags name; with no note, nothing.
+template <class Change>
+void reposition(LONG n, ULONG flags, Change change) {
+    NotesLock lock;
+    const HWND frame = noteFrame(n);
+    if (!frame) return;
+    SWP swp{};
+    WinQueryWindowPos(frame, &swp);
+    change(swp);
+    WinSetWindowPos(frame, NULLHANDLE, swp.x, swp.y, swp.cx, swp.cy, flags);
+}
+
+template <class Field>
+void query(LONG n, Field field) {
+    NotesLock lock;
+    const HWND frame = noteFrame(n);
+    if (!frame) return;
+    SWP swp{};
+    WinQueryWindowPos(frame, &swp);
+    block().Result = field(swp);
+}
+
+void exist(LONG n) {
+    NotesLock lock;
+    if (NoteExists(n)) block().Result = n;
+}
+
+void serveGeometry(LONG code, LONG n, LONG a, LONG b) {
+    switch (code) {
+    case CMD_CENTER:
+        reposition(n, SWP_MOVE, [](SWP& s) {
+            s.x = (DesktopWidth - s.cx) / 2;
+            s.y = (DesktopHeight - s.cy) / 2;
+        });
+        break;
+    case CMD_SETSIZEX: reposition(n, SWP_SIZE, [a](SWP& s) { s.cx = a; }); break;
+    case CMD_SETSIZEY: reposition(n, SWP_SIZE, [a](SWP& s) { s.cy = a; }); break;
+    case CMD_SETSIZEXY: reposition(n, SWP_SIZE, [a, b](SWP& s) { s.cx = a, s.cy = b; }); break;
+    case CMD_SETPOSX: reposition(n, SWP_MOVE, [a](SWP& s) { s.x = a; }); break;
+    case CMD_SETPOSY: reposition(n, SWP_MOVE, [a](SWP& s) { s.y = a; }); break;
+    case CMD_SETPOSXY: reposition(n, SWP_MOVE, [a, b](SWP& s) { s.x = a, s.y = b; }); break;
+    case CMD_GETSIZEX: query(n, [](const SWP& s) { return s.cx; }); break;
+    case CMD_GETSIZEY: query(n, [](const SWP& s) { return s.cy; }); break;
+    case CMD_GETPOSX: query(n, [](const SWP& s) { return s.x; }); break;
+    case CMD_GETPOSY: query(n, [](const SWP& s) { return s.y; }); break;
+    default: break;
+    }
+}
+
+} // namespace
+
+void ServeRequest() {
+    const LONG code = block().CommandCode;
+    const LONG n = block().NoteNumber;
+    switch (code) {
+    case CMD_CREATE: create(n); break;
+    case CMD_DELETE: remove(n); break;
+    case CMD_SHOW: show(n); break;
+    case CMD_HIDE: hide(n); break;
+    case CMD_DISPLAY: display(n); break;
+    case CMD_GETDESKTOPX: block().Result = DesktopWidth; break;
+    case CMD_GETDESKTOPY: block().Result = DesktopHeight; break;
+    case CMD_EXIST: exist(n); break;
+    case CMD_LOAD: changeText(WMU_LOADNOTE, n); break;
+    case CMD_EMPTY: changeText(WMU_EMPTYNOTE, n); break;
+    case CMD_APPENDTEXT: changeText(WMU_APPENDTEXT, n); break;
+    default: serveGeometry(code, n, block().Number1, block().Number2); break;
+    }
+}
+
+void ControlServer(ULONG) {
+    DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, PriorityBoost, 0);
+    const HAB hab = WinInitialize(0);
+    const HMQ hmq = WinCreateMsgQueue(hab, 0);
+    for (;;) {
+        DosWaitEventSem(block().RequestEvent, SEM_INDEFINITE_WAIT);
+        DosRequestMutexSem(ServerMutex, SEM_INDEFINITE_WAIT);
+        if (block().CommandCode == CMD_STOP) break;
+        ServeRequest();
+        const bool exit = block().CommandCode == CMD_EXIT;
+        DosReleaseMutexSem(ServerMutex);
+        ULONG posts = 0;
+        DosResetEventSem(block().RequestEvent, &posts);
+        DosPostEventSem(block().DoneEvent);
+        if (exit) WinPostMsg(block().TargetWindow, WM_QUIT, 0, 0);
+        if (block().CommandCode == CMD_STOP) break;
+    }
+    WinDestroyMsgQueue(hmq);
+    WinTerminate(hab);
+}

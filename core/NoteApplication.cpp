@@ -1,0 +1,76 @@
+#include "core/NoteApplication.h"
+
+#include "core/Globals.h"
+#include "core/Locks.h"
+#include "core/NewNoteWindow.h"
+#include "core/NoteTable.h"
+#include "core/Settings.h"
+#include "platform/dos/Dos.h"
+#include "platform/prf/Prf.h"
+#include "platform/res/Res.h"
+#include "platform/win/Win.h"
+
+void NoteApplication::Init() {
+    ApplicationObject::Init();
+    loadLanguageModule();
+    readDateFormat();
+    readDesktopSize();
+    openProfile();
+    ReadGlobalSettings();
+    NewNoteWindowObject = MakeObject<NewNoteWindow>();
+    // The notes and the notes list are built here once their windows exist; the setting is read
+    // in its place all the same.
+    ReadNotesListSetting();
+    DosReleaseMutexSem(ServerMutex);
+}
+
+void NoteApplication::Done() {
+    // The server reads the note records; it must not serve while they are disposed.
+    RequestMutexServingHandOvers(ServerMutex);
+    disposeNotes();
+    disposeLaunchers();
+    WriteGlobalSettings();
+    DisposeObject(NoteListWindowObject);
+    NoteListWindowObject = nullptr;
+    PrfCloseProfile(Profile);
+    Profile = NULLHANDLE;
+    WinDeleteLibrary(AnchorBlock, LanguageModule);
+    LanguageModule = NULLHANDLE;
+    ApplicationObject::Done();
+    DosReleaseMutexSem(ServerMutex);
+}
+
+void NoteApplication::loadLanguageModule() {
+    LanguageModule = WinLoadLibrary(AnchorBlock, (ProgramDirectory + "MEMOLEAF.DLL").c_str());
+}
+
+void NoteApplication::readDateFormat() {
+    char separator[2] = {};
+    PrfQueryProfileString(HINI_USERPROFILE, "PM_National", "sDate", "/", separator, sizeof separator);
+    // An empty stored separator would put NUL characters into every date.
+    DateSeparator = separator[0] ? separator[0] : '/';
+    DateOrder = static_cast<USHORT>(PrfQueryProfileInt(HINI_USERPROFILE, "PM_National", "iDate", 0));
+}
+
+void NoteApplication::readDesktopSize() {
+    SWP desktop{};
+    WinQueryWindowPos(HWND_DESKTOP, &desktop);
+    DesktopWidth = desktop.cx;
+    DesktopHeight = desktop.cy;
+}
+
+void NoteApplication::openProfile() {
+    Profile = PrfOpenProfile(AnchorBlock, (ProgramDirectory + "MEMOLEAF.INI").c_str());
+}
+
+void NoteApplication::disposeNotes() {
+    for (LONG n = 1; n <= MaxNoteNumber; ++n)
+        DisposeObject(GetNote(n));
+}
+
+void NoteApplication::disposeLaunchers() {
+    DisposeObject(NewNoteWindowObject);
+    NewNoteWindowObject = nullptr;
+    DisposeObject(ShowAllNotesWindowObject);
+    ShowAllNotesWindowObject = nullptr;
+}

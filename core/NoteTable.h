@@ -1,0 +1,69 @@
+// The table of notes: one slot per note number 1 to 9999, with the count of notes and the upper
+// bound of their numbers. Changed only by the window thread, under NotesMutex while the program runs.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <array>
+
+class WindowObject;
+
+inline constexpr LONG NoteNumberLimit = 9999;
+
+class NoteTable {
+public:
+    // Slot n holds the note's record: its NoteRecord, which is a WindowObject.
+    using Record = WindowObject*;
+
+    void setNote(LONG n, Record record) { slots_[n - 1] = record; }
+    void clearNote(LONG n) { slots_[n - 1] = nullptr; }
+    // False for every number outside 1 to 9999.
+    bool noteExists(LONG n) const { return getNote(n) != nullptr; }
+    Record getNote(LONG n) const { return n >= 1 && n <= NoteNumberLimit ? slots_[n - 1] : nullptr; }
+
+    // 1 plus the number of occupied slots below n: the place n has, or would have, in the list.
+    LONG notePosition(LONG n) const;
+    // The number of the note at 0-based position k in ascending order (0 <= k < count).
+    LONG noteAtPosition(LONG k) const;
+    // Lowers maxNumber past empty slots.
+    void trimMaxNoteNumber();
+    // The first empty slot from 1 on, or maxNumber + 1 when 1 to maxNumber are all occupied.
+    LONG lowestFreeNumber() const;
+    // The highest occupied number at or below maxNumber; 0 when no note exists.
+    LONG highestNote() const;
+    // Empties every slot and the counters (the state at program start).
+    void reset();
+
+    LONG count = 0;     // notes created and not yet deleted
+    LONG maxNumber = 0; // every occupied number is at or below it
+
+private:
+    std::array<Record, NoteNumberLimit> slots_{};
+};
+
+// The program's one table.
+extern NoteTable Notes;
+inline LONG& NoteCount = Notes.count;
+inline LONG& MaxNoteNumber = Notes.maxNumber;
+
+inline void SetNote(LONG n, WindowObject* record) {
+    Notes.setNote(n, record);
+}
+inline void ClearNote(LONG n) {
+    Notes.clearNote(n);
+}
+inline bool NoteExists(LONG n) {
+    return Notes.noteExists(n);
+}
+inline WindowObject* GetNote(LONG n) {
+    return Notes.getNote(n);
+}
+inline LONG NotePosition(LONG n) {
+    return Notes.notePosition(n);
+}
+inline LONG NoteAtPosition(LONG k) {
+    return Notes.noteAtPosition(k);
+}
+inline void TrimMaxNoteNumber() {
+    Notes.trimMaxNoteNumber();
+}

@@ -1,0 +1,19 @@
+// The global settings in the profile's "Memoleaf" application, read at start-up and written at
+// shutdown in a fixed order.
+#pragma once
+
+#include "platform/Types.h"
+
+// MaxNoteNumber, the ten YES/NO settings, CloseLastNote, ConfirmNoteClose, the standard font and
+// the three colours; a missing key leaves the built-in default.
+void ReadGlobalSettings();
+// The standard font and colours, the YES/NO settings (NotesList: whether the notes list window
+// exists now), ConfirmNoteClose and CloseLastNote. MaxNoteNumber is written elsewhere.
+void WriteGlobalSettings();
+// The NotesList setting: whether the notes list window was open last time.
+bool ReadNotesListSetting();
+
+void LoadStandardFont();
+void SaveStandardFont();
+void LoadStandardColors();
+void SaveStandardColors();
