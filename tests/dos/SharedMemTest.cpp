@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -60,10 +61,10 @@ TEST(SharedMem, EveryByteOfTheNameCounts) {
         EXPECT_EQ(*static_cast<std::size_t*>(block), i) << names[i];
         DosFreeMem(block);
     }
+    const std::regex objectName(R"(memoleaf\.\d+\.(mem\.[0-9a-f]{32}|sem\.[0-9a-f]{8}|new\.\d+\.\d+|lock))");
     for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
-        EXPECT_EQ(entry.path().filename().string().find_first_not_of("memoleaf.0123456789abcdefnwsklock"),
-                  std::string::npos)
-            << entry.path();
+        std::string file = entry.path().filename().string();
+        if (file.starts_with("memoleaf")) EXPECT_TRUE(std::regex_match(file, objectName)) << file;
     }
     for (PVOID block : blocks)
         DosFreeMem(block);
