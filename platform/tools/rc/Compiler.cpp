@@ -1,0 +1,428 @@
+// The resource compiler: reads scripts and headers, checks every statement and builds the set.
+#include "platform/tools/rc/Compiler.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "platform/tools/rc/IconFile.h"
+#include "platform/tools/rc/RcError.h"
+#include "platform/tools/rc/Symbols.h"
+#include "platform/win/Menus.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int MaxIncludeDepth = 16;
+constexpr std::int64_t MaxId = 0xFFFF;
+
+std::optional<std::string> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// The single code point of a one-character UTF-8 string, or -1.
+std::int64_t singleCharacter(const std::string& s) {
+    auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+    if (s.size() == 1) return b(0);
+    if (s.size() == 2 && b(0) >= 0xC0) return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
+    if (s.size() == 3 && b(0) >= 0xE0) return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
+    return -1;
+}
+
+class ScriptCompiler {
+public:
+    explicit ScriptCompiler(const std::vector<fs::path>& includeDirs) : includeDirs_(includeDirs) {}
+
+    void compile(std::string_view text, const fs::path& file) {
+        inputs_.push_back(file);
+        TokenStream ts(Tokenize(text, file, 1, true), file);
+        script(ts, 0);
+    }
+
+    RcResult result() { return RcResult{std::move(set_), std::move(inputs_)}; }
+
+private:
+    // --- Files and directives --------------------------------------------------------------
+
+    void script(TokenStream& ts, int depth) {
+        while (!ts.atEnd()) {
+            if (ts.peek().kind == Token::Kind::Directive)
+                scriptDirective(ts, depth);
+            else
+                statement(ts);
+        }
+    }
+
+    void scriptDirective(TokenStream& ts, int depth) {
+        const Token& t = ts.next();
+        std::istringstream words(t.text);
+        std::string name;
+        words >> name;
+        if (name == "include")
+            includeFile(ts, t, depth);
+        else if (name == "define")
+            defineInScript(ts.file(), t);
+        else if (name != "pragma")
+            throw RcError(ts.file(), t.line, "unknown directive '#" + name + "'");
+    }
+
+    // The quoted or bracketed name after "include"; empty when there is none.
+    static std::string includeName(const std::string& directive, bool& quoted) {
+        std::size_t open = directive.find_first_of("\"<", directive.find("include") + 7);
+        if (open == std::string::npos) return {};
+        quoted = directive[open] == '"';
+        std::size_t close = directive.find(quoted ? '"' : '>', open + 1);
+        return close == std::string::npos ? std::string() : directive.substr(open + 1, close - open - 1);
+    }
+
+    std::optional<fs::path> resolve(const std::string& name, const fs::path& from, bool quoted) const {
+        if (quoted && fs::exists(from.parent_path() / name)) return from.parent_path() / name;
+        for (const auto& dir : includeDirs_)
+            if (fs::exists(dir / name)) return dir / name;
+        return std::nullopt;
+    }
+
+    void includeFile(TokenStream& ts, const Token& t, int depth) {
+        bool quoted = false;
+        std::string name = includeName(t.text, quoted);
+        if (name.empty()) throw RcError(ts.file(), t.line, "expected a file name after #include");
+        auto path = resolve(name, ts.file(), quoted);
+        if (!path) throw RcError(ts.file(), t.line, "cannot find include file '" + name + "'");
+        if (path->extension() != ".rc") {
+            readHeader(*path);
+            return;
+        }
+        if (depth >= MaxIncludeDepth) throw RcError(ts.file(), t.line, "includes nested too deeply");
+        auto text = readFile(*path);
+        if (!text) throw RcError(ts.file(), t.line, "cannot read '" + path->string() + "'");
+        inputs_.push_back(*path);
+        TokenStream inner(Tokenize(*text, *path, 1, true), *path);
+        script(inner, depth + 1);
+    }
+
+    void defineInScript(const fs::path& file, const Token& t) {
+        std::size_t at = t.text.find("define") + 6;
+        TokenStream line(Tokenize(std::string_view(t.text).substr(at), file, t.line, true), file);
+        if (line.peek().kind != Token::Kind::Ident) line.fail("expected a name after #define");
+        std::string name = line.next().text;
+        Value value = line.expression(symbols_);
+        if (!line.atEnd()) line.fail("unexpected '" + line.peek().text + "' after the value of " + name);
+        auto [it, added] = symbols_.emplace(name, value);
+        if (!added && it->second != value)
+            line.fail("symbol '" + name + "' is defined twice with different values");
+    }
+
+    // Headers are C++: only their constants matter, and anything else in them is skipped.
+    void readHeader(const fs::path& path) {
+        fs::path key = fs::weakly_canonical(path);
+        if (!headersRead_.insert(key).second) return;
+        auto text = readFile(path);
+        if (!text) return;
+        inputs_.push_back(path);
+        auto tokens = Tokenize(*text, path, 1, false);
+        for (std::size_t i = 0; i < tokens.size(); ++i) {
+            if (tokens[i].kind == Token::Kind::Directive)
+                headerDirective(path, tokens[i]);
+            else if (tokens[i].kind == Token::Kind::Ident && tokens[i].text == "constexpr")
+                i = headerConstant(path, tokens, i);
+        }
+    }
+
+    void headerDirective(const fs::path& file, const Token& t) {
+        std::istringstream words(t.text);
+        std::string name;
+        words >> name;
+        bool quoted = false;
+        if (name == "include") {
+            std::string included = includeName(t.text, quoted);
+            if (auto path = quoted ? resolve(included, file, true) : std::nullopt) readHeader(*path);
+        } else if (name == "define") {
+            try {
+                defineInScript(file, t);
+            } catch (const RcError&) {
+                // A macro that is not a plain value is of no use to scripts.
+            }
+        }
+    }
+
+    // "constexpr TYPE NAME = value;" starting at tokens[at]; returns the index to continue from.
+    std::size_t headerConstant(const fs::path& file, const std::vector<Token>& tokens, std::size_t at) {
+        std::size_t eq = at + 1;
+        while (eq < tokens.size() &&
+               !(tokens[eq].kind == Token::Kind::Punct &&
+                 std::string_view("=({;").find(tokens[eq].text[0]) != std::string_view::npos))
+            ++eq;
+        if (eq >= tokens.size() || tokens[eq].text != "=" || tokens[eq - 1].kind != Token::Kind::Ident)
+            return at;
+        std::size_t end = eq + 1;
+        while (end < tokens.size() && tokens[end].text != ";" && tokens[end].kind != Token::Kind::End)
+            ++end;
+        std::vector<Token> valueTokens(tokens.begin() + static_cast<long>(eq + 1),
+                                       tokens.begin() + static_cast<long>(end));
+        valueTokens.push_back(Token{Token::Kind::End, "end", 0, tokens[eq].line});
+        try {
+            TokenStream value(std::move(valueTokens), file);
+            Value v = value.expression(symbols_);
+            if (value.atEnd()) symbols_.emplace(tokens[eq - 1].text, v);
+        } catch (const RcError&) {
+            // Not a constant a script can use (a function, an aggregate, ...).
+        }
+        return end;
+    }
+
+    // --- Statements ------------------------------------------------------------------------
+
+    void statement(TokenStream& ts) {
+        if (ts.peek().kind != Token::Kind::Ident)
+            ts.fail("expected a statement, found '" + ts.peek().text + "'");
+        std::string word = ts.peek().text;
+        if (ts.acceptWord("STRINGTABLE"))
+            stringTable(ts);
+        else if (ts.acceptWord("MENU"))
+            menu(ts);
+        else if (ts.acceptWord("DLGTEMPLATE"))
+            dialogTemplate(ts);
+        else if (ts.acceptWord("ACCELTABLE"))
+            accelTable(ts);
+        else if (ts.acceptWord("POINTER"))
+            pointer(ts);
+        else if (ts.acceptWord("DLGINCLUDE"))
+            dialogInclude(ts);
+        else
+            ts.fail("unknown statement '" + word + "'");
+    }
+
+    USHORT id(TokenStream& ts, std::string_view what) {
+        return static_cast<USHORT>(ts.integer(symbols_, what, 0, MaxId));
+    }
+
+    template <typename Map>
+    auto& addOnce(TokenStream& ts, Map& map, USHORT key, std::string_view what, int line) {
+        auto [it, added] = map.try_emplace(key);
+        if (!added)
+            throw RcError(ts.file(), line,
+                          std::string(what) + " " + std::to_string(key) + " is defined twice");
+        return it->second;
+    }
+
+    bool atBlockEnd(TokenStream& ts) {
+        if (ts.atEnd()) ts.fail("expected END before the end of the file");
+        return ts.isIdent("END") || ts.isPunct('}');
+    }
+
+    void stringTable(TokenStream& ts) {
+        ts.expectWord("BEGIN");
+        while (!atBlockEnd(ts)) {
+            int line = ts.peek().line;
+            USHORT key = id(ts, "string id");
+            ts.accept(',');
+            std::string text = ts.expectString("the text");
+            addOnce(ts, set_.strings, key, "string", line) = std::move(text);
+        }
+        ts.expectWord("END");
+    }
+
+    void menu(TokenStream& ts) {
+        int line = ts.peek().line;
+        USHORT key = id(ts, "menu id");
+        MenuTemplate& m = addOnce(ts, set_.menus, key, "menu", line);
+        m.id = key;
+        if (ts.accept(',')) m.style = static_cast<ULONG>(ts.integer(symbols_, "menu style", 0, 0xFFFFFFFF));
+        m.items = menuItems(ts, 1);
+    }
+
+    std::vector<MenuItemTemplate> menuItems(TokenStream& ts, int depth) {
+        if (depth > 8) ts.fail("submenus nested too deeply");
+        std::vector<MenuItemTemplate> items;
+        ts.expectWord("BEGIN");
+        while (!atBlockEnd(ts)) {
+            if (ts.acceptWord("MENUITEM"))
+                items.push_back(menuItem(ts, false, depth));
+            else if (ts.acceptWord("SUBMENU"))
+                items.push_back(menuItem(ts, true, depth));
+            else
+                ts.fail("expected MENUITEM, SUBMENU or END, found '" + ts.peek().text + "'");
+        }
+        ts.expectWord("END");
+        return items;
+    }
+
+    MenuItemTemplate menuItem(TokenStream& ts, bool submenu, int depth) {
+        MenuItemTemplate item;
+        if (!submenu && ts.acceptWord("SEPARATOR")) {
+            item.id = 0xFFFF;
+            item.style = MIS_SEPARATOR;
+            item.attribute = MIA_DISABLED;
+            return item;
+        }
+        item.text = ts.expectString("the item text");
+        ts.expect(',', "after the item text");
+        item.id = id(ts, "item id");
+        item.style = MIS_TEXT;
+        if (ts.accept(',')) item.style = static_cast<USHORT>(ts.integer(symbols_, "item style", 0, MaxId));
+        if (ts.accept(','))
+            item.attribute = static_cast<USHORT>(ts.integer(symbols_, "item attribute", 0, MaxId));
+        if (submenu) {
+            item.style |= MIS_SUBMENU;
+            item.submenu = menuItems(ts, depth + 1);
+        }
+        return item;
+    }
+
+    template <typename Rect>
+    void rectangle(TokenStream& ts, Rect& r) {
+        for (SHORT* v : {&r.x, &r.y, &r.cx, &r.cy}) {
+            ts.expect(',', "before a position or size");
+            *v = static_cast<SHORT>(ts.integer(symbols_, "position or size", -32768, 32767));
+        }
+    }
+
+    void dialogTemplate(TokenStream& ts) {
+        int line = ts.peek().line;
+        USHORT key = id(ts, "dialog id");
+        DialogTemplate& d = addOnce(ts, set_.dialogs, key, "dialog", line);
+        d.id = key;
+        ts.expectWord("BEGIN");
+        ts.expectWord("DIALOG");
+        d.title = ts.expectString("the dialog title");
+        ts.expect(',', "after the dialog title");
+        int idLine = ts.peek().line;
+        if (id(ts, "dialog id") != key)
+            throw RcError(ts.file(), idLine,
+                          "the DIALOG id differs from its DLGTEMPLATE id " + std::to_string(key));
+        rectangle(ts, d);
+        ts.expect(',', "before the dialog style");
+        d.style = static_cast<ULONG>(ts.integer(symbols_, "dialog style", 0, 0xFFFFFFFF));
+        ts.expect(',', "before the frame flags");
+        d.frameFlags = static_cast<ULONG>(ts.integer(symbols_, "frame flags", 0, 0xFFFFFFFF));
+        ts.expectWord("BEGIN");
+        while (!atBlockEnd(ts)) {
+            if (ts.acceptWord("PRESPARAMS"))
+                d.presParams.push_back(presParam(ts));
+            else if (ts.acceptWord("CONTROL"))
+                d.items.push_back(control(ts));
+            else
+                ts.fail("expected CONTROL, PRESPARAMS or END, found '" + ts.peek().text + "'");
+        }
+        ts.expectWord("END");
+        ts.expectWord("END");
+    }
+
+    DialogItemTemplate control(TokenStream& ts) {
+        DialogItemTemplate c;
+        c.text = ts.expectString("the control text");
+        ts.expect(',', "after the control text");
+        c.id = id(ts, "control id");
+        rectangle(ts, c);
+        ts.expect(',', "before the control class");
+        Value cls = ts.expression(symbols_);
+        if (!std::holds_alternative<std::string>(cls)) ts.fail("expected a class name such as WC_BUTTON");
+        c.className = std::get<std::string>(cls);
+        ts.expect(',', "before the control style");
+        c.style = static_cast<ULONG>(ts.integer(symbols_, "control style", 0, 0xFFFFFFFF));
+        if (ts.isIdent("BEGIN") || ts.isPunct('{')) {
+            ts.expectWord("BEGIN");
+            while (!atBlockEnd(ts)) {
+                ts.expectWord("PRESPARAMS");
+                c.presParams.push_back(presParam(ts));
+            }
+            ts.expectWord("END");
+        }
+        return c;
+    }
+
+    PresParamTemplate presParam(TokenStream& ts) {
+        PresParamTemplate p;
+        p.id = static_cast<ULONG>(ts.integer(symbols_, "presentation parameter", 1, 0xFFFFFFFF));
+        ts.expect(',', "after the presentation parameter");
+        Value v = ts.expression(symbols_);
+        if (const auto* s = std::get_if<std::string>(&v)) {
+            p.value.assign(s->begin(), s->end());
+            p.value.push_back(0);
+        } else {
+            auto rgb = std::get<std::int64_t>(v);
+            if (rgb < 0 || rgb > 0xFFFFFF) ts.fail("colour " + std::to_string(rgb) + " is not 0xRRGGBB");
+            p.value = {BYTE(rgb), BYTE(rgb >> 8), BYTE(rgb >> 16)};
+        }
+        return p;
+    }
+
+    void accelTable(TokenStream& ts) {
+        int line = ts.peek().line;
+        USHORT key = id(ts, "accelerator table id");
+        AcceleratorTableTemplate& t = addOnce(ts, set_.accelTables, key, "accelerator table", line);
+        t.id = key;
+        ts.expectWord("BEGIN");
+        while (!atBlockEnd(ts))
+            t.entries.push_back(accelEntry(ts));
+        ts.expectWord("END");
+    }
+
+    AcceleratorEntry accelEntry(TokenStream& ts) {
+        AcceleratorEntry e;
+        if (ts.peek().kind == Token::Kind::String) {
+            std::int64_t c = singleCharacter(ts.peek().text);
+            if (c < 0) ts.fail("an accelerator key string must hold one character");
+            ts.next();
+            e.key = static_cast<USHORT>(c);
+        } else {
+            e.key = static_cast<USHORT>(ts.integer(symbols_, "key", 0, MaxId));
+        }
+        ts.expect(',', "after the key");
+        e.command = static_cast<USHORT>(ts.integer(symbols_, "command", 0, MaxId));
+        ts.expect(',', "before the accelerator flags");
+        do
+            e.flags |= static_cast<USHORT>(ts.integer(symbols_, "accelerator flags", 0, MaxId));
+        while (ts.accept(','));
+        return e;
+    }
+
+    fs::path besideScript(TokenStream& ts, std::string_view what) {
+        fs::path name = ts.expectString(what);
+        return name.is_absolute() ? name : ts.file().parent_path() / name;
+    }
+
+    void pointer(TokenStream& ts) {
+        int line = ts.peek().line;
+        USHORT key = id(ts, "pointer id");
+        fs::path file = besideScript(ts, "the icon file");
+        auto text = readFile(file);
+        if (!text) throw RcError(ts.file(), line, "cannot read icon file '" + file.string() + "'");
+        inputs_.push_back(file);
+        IconTemplate& icon = addOnce(ts, set_.icons, key, "pointer", line);
+        icon = ReadIconFile(*text, file);
+        icon.id = key;
+    }
+
+    void dialogInclude(TokenStream& ts) {
+        int line = ts.peek().line;
+        USHORT key = id(ts, "dialog include id");
+        addOnce(ts, set_.dialogIncludes, key, "dialog include", line) = ts.expectString("the header name");
+    }
+
+    std::vector<fs::path> includeDirs_;
+    Symbols symbols_;
+    std::set<fs::path> headersRead_;
+    std::vector<fs::path> inputs_;
+    ResourceSet set_;
+};
+
+} // namespace
+
+RcResult RcCompileText(std::string_view text, const fs::path& name,
+                       const std::vector<fs::path>& includeDirs) {
+    ScriptCompiler compiler(includeDirs);
+    compiler.compile(text, name);
+    return compiler.result();
+}
+
+RcResult RcCompileFile(const fs::path& script, const std::vector<fs::path>& includeDirs) {
+    auto text = readFile(script);
+    if (!text) throw RcError(script, 0, "cannot read the script");
+    return RcCompileText(*text, script, includeDirs);
+}
