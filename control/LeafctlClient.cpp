@@ -8,11 +8,26 @@ namespace {
 constexpr ULONG RequestMutexTimeout = 10000;
 constexpr ULONG WaitPollInterval = 100;
 
-ControlBlock* openBlock(const std::string& name) {
-    PVOID block = nullptr;
-    if (DosGetNamedSharedMem(&block, name.c_str(), PAG_READ | PAG_WRITE) != NO_ERROR) return nullptr;
-    return static_cast<ControlBlock*>(block);
-}
+// This process's access to the block: given up when the run ends, as the system would at exit.
+// The block itself stays until the note manager frees it.
+class BlockAccess {
+public:
+    explicit BlockAccess(const std::string& name) {
+        PVOID memory = nullptr;
+        if (DosGetNamedSharedMem(&memory, name.c_str(), PAG_READ | PAG_WRITE) == NO_ERROR)
+            block_ = static_cast<ControlBlock*>(memory);
+    }
+    ~BlockAccess() {
+        if (block_) DosFreeMem(block_);
+    }
+    BlockAccess(const BlockAccess&) = delete;
+    BlockAccess& operator=(const BlockAccess&) = delete;
+
+    ControlBlock* get() const { return block_; }
+
+private:
+    ControlBlock* block_ = nullptr;
+};
 
 // The three shared semaphores of the block, opened by their handles and closed on every exit.
 class BlockSemaphores {
@@ -92,11 +107,12 @@ LeafctlOutcome RunLeafctl(std::span<const std::string> words, std::string_view p
     const std::string name = ControlBlockName(programDirectory);
     const LeafctlRequest request = ParseLeafctl(words);
     if (request.kind == LeafctlRequest::Wait) {
-        while (!openBlock(name))
+        while (!BlockAccess(name).get())
             DosSleep(WaitPollInterval);
         return {0, {}};
     }
-    ControlBlock* block = openBlock(name);
+    const BlockAccess access(name);
+    ControlBlock* block = access.get();
     if (!block) return failure(MsgNotRunning, LEAFCTL_EXIT_FAILED);
     if (block->Version != ControlVersion) return failure(MsgIncompatible, LEAFCTL_EXIT_FAILED);
     return exchange(*block, request);
