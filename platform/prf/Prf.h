@@ -13,19 +13,25 @@ HINI PrfOpenProfile(HAB hab, PCSZ fileName);
 // Writes what is still pending and releases the handle.
 BOOL PrfCloseProfile(HINI hini);
 
-// Copies at most *pcb bytes of the value and sets *pcb to the bytes copied. A missing key leaves
-// the buffer untouched and returns FALSE. A null key gives the application's key list, a null
-// application the list of applications (names NUL-separated, a final extra NUL).
+// Copies at most *pcb bytes of the value and sets *pcb to the bytes copied; a longer value is cut
+// and still read. A missing key leaves the buffer untouched, sets *pcb to 0 and returns FALSE. A
+// null key gives the application's key list, a null application the list of applications (names
+// NUL-separated, a final extra NUL); *pcb then counts the list without that final NUL.
 BOOL PrfQueryProfileData(HINI hini, PCSZ app, PCSZ key, PVOID buffer, ULONG* pcb);
 // Copies the stored string or, when the key is missing, the default; always NUL-terminates within
-// cb. Returns the bytes written including the NUL.
+// cb. Returns the bytes written including the NUL. With a null key or application it copies the
+// list as PrfQueryProfileData does and returns its length without the final NUL.
 ULONG PrfQueryProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ defaultValue, PVOID buffer, ULONG cb);
-// Reads a decimal string; the default when the key is missing.
+// Reads a decimal string (leading blanks and a sign allowed, 0 when there are no digits); the
+// default when the key is missing.
 LONG PrfQueryProfileInt(HINI hini, PCSZ app, PCSZ key, LONG defaultValue);
-// Size of the value, or of the key list (null key) or application list (null application).
+// Size of the value, or of the key list (null key) or application list (null application),
+// counting the list's final NUL. A missing key or application gives 0 and FALSE.
 BOOL PrfQueryProfileSize(HINI hini, PCSZ app, PCSZ key, ULONG* pcb);
 
-// Null data deletes the key; a null key with null data deletes the whole application.
+// Null data deletes the key; a null key with null data deletes the whole application, and a null
+// application with them empties the profile. Data of length 0 stores an empty value. Values are
+// at most 65535 bytes. Writes reach the file shortly after a burst of them, and at close.
 BOOL PrfWriteProfileData(HINI hini, PCSZ app, PCSZ key, const void* data, ULONG cb);
 // Stores the string with its NUL; a null string deletes the key.
 BOOL PrfWriteProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ data);

@@ -1,0 +1,161 @@
+// What reaches the disk: genuine files written back unchanged, damaged files kept aside,
+// gathered writes, permissions, links and failed writes.
+#include "platform/prf/Prf.h"
+
+#include "platform/prf/ProfileFormat.h"
+#include "platform/prf/ProfileService.h"
+#include "tests/prf/TestFiles.h"
+
+#include <chrono>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+
+using prf::Bytes;
+using prf::ProfileService;
+namespace fs = std::filesystem;
+
+namespace {
+
+HINI open(const fs::path& path) {
+    return PrfOpenProfile(NULLHANDLE, path.c_str());
+}
+
+prf::ProfileImage imageOnDisk(const fs::path& path) {
+    prf::ParseResult parsed = prf::parseProfile(prftest::readBytes(path));
+    EXPECT_TRUE(parsed.ok()) << parsed.error;
+    return parsed.image;
+}
+
+unsigned modeOf(const fs::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 0777;
+}
+
+TEST(ProfileFile, MissingFileIsCreatedPrivate) {
+    prftest::TempDir dir;
+    HINI hini = open(dir / "MEMOLEAF.INI");
+    ASSERT_NE(hini, NULLHANDLE);
+    EXPECT_EQ(prftest::readBytes(dir / "MEMOLEAF.INI"), prf::serializeProfile({}));
+    EXPECT_EQ(modeOf(dir / "MEMOLEAF.INI"), 0600u);
+    PrfCloseProfile(hini);
+}
+
+// Writing every value again with its own bytes, and adding and removing an application, goes
+// through a real file write that must reproduce the OS/2 file exactly.
+TEST(ProfileFile, GenuineFilesAreWrittenBackByteForByte) {
+    for (const fs::path& original : prftest::os2Profiles()) {
+        SCOPED_TRACE(original.filename().string());
+        prftest::TempDir dir;
+        fs::copy_file(original, dir / "OS2.INI");
+        HINI hini = open(dir / "OS2.INI");
+        ASSERT_NE(hini, NULLHANDLE);
+        prf::ProfileImage content = imageOnDisk(original);
+        for (const auto& app : content.apps())
+            for (const auto& key : app.keys)
+                ASSERT_TRUE(
+                    PrfWriteProfileData(hini, app.name.c_str(), key.name.c_str(),
+                                        key.value.empty() ? "" : static_cast<const void*>(key.value.data()),
+                                        static_cast<ULONG>(key.value.size())));
+        ASSERT_TRUE(PrfWriteProfileString(hini, "Scratch", "Key", "value"));
+        ASSERT_TRUE(PrfWriteProfileData(hini, "Scratch", nullptr, nullptr, 0));
+        ASSERT_TRUE(ProfileService::instance().flush(hini));
+        EXPECT_EQ(ProfileService::instance().fileWrites(hini), 1u);
+        EXPECT_TRUE(PrfCloseProfile(hini));
+        EXPECT_EQ(prftest::readBytes(dir / "OS2.INI"), prftest::readBytes(original));
+    }
+}
+
+TEST(ProfileFile, DamagedFileIsKeptAsideAndNeverOverwritten) {
+    prftest::TempDir dir;
+    Bytes damaged = prftest::readBytes(prftest::os2Profiles().front());
+    damaged[4] = 0x13;
+    for (int round = 0; round < 2; ++round) {
+        prftest::writeBytes(dir / "MEMOLEAF.INI", damaged);
+        HINI hini = open(dir / "MEMOLEAF.INI");
+        ASSERT_NE(hini, NULLHANDLE);
+        ULONG cb = 0;
+        EXPECT_TRUE(PrfQueryProfileSize(hini, nullptr, nullptr, &cb));
+        EXPECT_EQ(cb, 1u) << "an empty profile is used";
+        ASSERT_TRUE(PrfWriteProfileString(hini, "Memoleaf", "SaveToIni", "YES"));
+        ASSERT_TRUE(PrfCloseProfile(hini));
+    }
+    std::vector<std::string> names = dir.names();
+    ASSERT_EQ(names.size(), 3u) << "each damaged file gets its own name";
+    EXPECT_EQ(names[0], "MEMOLEAF.INI");
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        EXPECT_TRUE(names[i].starts_with("MEMOLEAF.INI.corrupt-")) << names[i];
+        EXPECT_EQ(prftest::readBytes(dir / names[i]), damaged);
+    }
+    EXPECT_NE(imageOnDisk(dir / "MEMOLEAF.INI").findKey("Memoleaf", "SaveToIni"), nullptr);
+}
+
+TEST(ProfileFile, EmptyFileIsAnEmptyProfile) {
+    prftest::TempDir dir;
+    prftest::writeBytes(dir / "MEMOLEAF.INI", {});
+    HINI hini = open(dir / "MEMOLEAF.INI");
+    ASSERT_NE(hini, NULLHANDLE);
+    EXPECT_TRUE(PrfCloseProfile(hini));
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"MEMOLEAF.INI"});
+}
+
+TEST(ProfileFile, BurstOfWritesReachesTheDiskOnceWithoutClose) {
+    prftest::TempDir dir;
+    HINI hini = open(dir / "MEMOLEAF.INI");
+    for (int i = 0; i < 200; ++i)
+        PrfWriteProfileString(hini, "NOTE1", std::to_string(i).c_str(), "value");
+    EXPECT_EQ(ProfileService::instance().fileWrites(hini), 0u) << "nothing is written during the burst";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (ProfileService::instance().fileWrites(hini) == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(ProfileService::instance().fileWrites(hini), 1u);
+    EXPECT_EQ(imageOnDisk(dir / "MEMOLEAF.INI").findApp("NOTE1")->keys.size(), 200u);
+    PrfCloseProfile(hini);
+}
+
+TEST(ProfileFile, ReplacedFileKeepsItsPermissionsAndLinks) {
+    prftest::TempDir dir;
+    fs::create_directory(dir / "real");
+    prftest::writeBytes(dir / "real" / "notes.ini", {});
+    fs::permissions(dir / "real" / "notes.ini", fs::perms(0644));
+    fs::create_symlink("real/notes.ini", dir / "MEMOLEAF.INI");
+    HINI hini = open(dir / "MEMOLEAF.INI");
+    ASSERT_TRUE(PrfWriteProfileString(hini, "App", "Key", "x"));
+    ASSERT_TRUE(PrfCloseProfile(hini));
+    EXPECT_TRUE(fs::is_symlink(dir / "MEMOLEAF.INI"));
+    EXPECT_EQ(modeOf(dir / "real" / "notes.ini"), 0644u);
+    EXPECT_NE(imageOnDisk(dir / "real" / "notes.ini").findKey("App", "Key"), nullptr);
+}
+
+// A file-size limit makes the write fail even for root; the old file must survive it and the
+// data must still be stored once writing works again.
+TEST(ProfileFile, FailedWriteKeepsTheOldFileAndTheData) {
+    prftest::TempDir dir;
+    HINI hini = open(dir / "MEMOLEAF.INI");
+    ASSERT_TRUE(PrfWriteProfileString(hini, "App", "Old", "kept"));
+    ASSERT_TRUE(ProfileService::instance().flush(hini));
+    Bytes before = prftest::readBytes(dir / "MEMOLEAF.INI");
+
+    Bytes big(5000, 'x');
+    ASSERT_TRUE(PrfWriteProfileData(hini, "App", "Big", big.data(), static_cast<ULONG>(big.size())));
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 1000;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    bool stored = ProfileService::instance().flush(hini);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(stored);
+    EXPECT_EQ(prftest::readBytes(dir / "MEMOLEAF.INI"), before);
+    EXPECT_EQ(dir.names(), std::vector<std::string>{"MEMOLEAF.INI"}) << "no temporary file is left";
+    ASSERT_TRUE(PrfCloseProfile(hini));
+    EXPECT_EQ(imageOnDisk(dir / "MEMOLEAF.INI").findKey("App", "Big")->value, big);
+}
+
+} // namespace
