@@ -1,0 +1,102 @@
+// Accelerator tables: a key matching the table of the focus window's frame (or of a frame further
+// out) becomes a command posted to that frame; the focus window never sees it.
+#include <cctype>
+
+#include "platform/win/WinPrivate.h"
+
+using namespace win;
+
+namespace {
+
+USHORT wantedModifiers(USHORT fs) {
+    return (fs & AF_SHIFT ? KC_SHIFT : 0) | (fs & AF_CONTROL ? KC_CTRL : 0) | (fs & AF_ALT ? KC_ALT : 0);
+}
+
+bool matches(const ACCEL& a, USHORT flags, USHORT chr, USHORT vk) {
+    const USHORT held = flags & (KC_SHIFT | KC_CTRL | KC_ALT);
+    const USHORT want = wantedModifiers(a.fs);
+    if (a.fs & AF_VIRTUALKEY) return (flags & KC_VIRTUALKEY) && vk == a.key && held == want;
+    if (!(flags & KC_CHAR) && !(flags & (KC_CTRL | KC_ALT))) return false;
+    // Character keys compare without case; Shift only counts when the entry asks for it.
+    const USHORT mask = (a.fs & AF_SHIFT) ? (KC_SHIFT | KC_CTRL | KC_ALT) : (KC_CTRL | KC_ALT);
+    const auto lower = [](USHORT c) { return c < 128 ? static_cast<USHORT>(std::tolower(c)) : c; };
+    return chr && lower(chr) == lower(a.key) && (held & mask) == (want & mask);
+}
+
+ULONG commandMessage(USHORT fs) {
+    if (fs & AF_SYSCOMMAND) return WM_SYSCOMMAND;
+    if (fs & AF_HELP) return WM_HELP;
+    return WM_COMMAND;
+}
+
+} // namespace
+
+bool win::translateAccelerator(HWND target, MPARAM mp1, MPARAM mp2) {
+    const USHORT flags = SHORT1FROMMP(mp1);
+    if (flags & KC_KEYUP) return false;
+    HWND frame;
+    ACCEL hit{};
+    {
+        Lock lock(state().lock);
+        bool found = false;
+        for (frame = frameOf(target); frame && !found;) {
+            auto t = state().frameAccels.find(frame);
+            auto table = t == state().frameAccels.end() ? state().accelTables.end()
+                                                        : state().accelTables.find(t->second);
+            if (table != state().accelTables.end())
+                for (const ACCEL& a : table->second.entries)
+                    if (!found && matches(a, flags, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)))
+                        hit = a, found = true;
+            if (!found) frame = frameOf(findQuiet(frame)->parent);
+        }
+        if (!found) return false;
+    }
+    WinPostMsg(frame, commandMessage(hit.fs), MPFROMSHORT(hit.cmd), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));
+    return true;
+}
+
+HACCEL WinCreateAccelTable(HAB, const ACCEL* entries, ULONG count) {
+    apiEntry();
+    if (!entries && count) {
+        setError(PMERR_INVALID_PARAMETER);
+        return NULLHANDLE;
+    }
+    Lock lock(state().lock);
+    const HACCEL h = allocateLocalHandle();
+    state().accelTables[h].entries.assign(entries, entries + count);
+    return h;
+}
+
+BOOL WinDestroyAccelTable(HACCEL haccel) {
+    apiEntry();
+    Lock lock(state().lock);
+    if (!state().accelTables.erase(haccel)) {
+        setError(PMERR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    std::erase_if(state().frameAccels, [haccel](auto& e) { return e.second == haccel; });
+    return TRUE;
+}
+
+BOOL WinSetAccelTable(HAB, HACCEL haccel, HWND frame) {
+    apiEntry();
+    Lock lock(state().lock);
+    if (!find(frame)) return FALSE;
+    if (!haccel) {
+        state().frameAccels.erase(frame);
+        return TRUE;
+    }
+    if (!state().accelTables.count(haccel)) {
+        setError(PMERR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    state().frameAccels[frame] = haccel;
+    return TRUE;
+}
+
+HACCEL WinQueryAccelTable(HAB, HWND frame) {
+    apiEntry();
+    Lock lock(state().lock);
+    auto it = state().frameAccels.find(frame);
+    return it == state().frameAccels.end() ? NULLHANDLE : it->second;
+}

@@ -1,0 +1,220 @@
+// The frame window class (WC_FRAME) and WinCreateStdWindow. The frame lays out whichever frame
+// controls are its children (system menu, title bar and buttons in one row at the top, the client
+// below), passes to its client what it does not handle, and carries out the system commands.
+#include <algorithm>
+
+#include "platform/win/Frame.h"
+#include "platform/win/Menus.h"
+#include "platform/win/WinPrivate.h"
+
+using namespace win;
+
+namespace {
+
+constexpr LONG kDefaultCx = 320, kDefaultCy = 240, kCascade = 24;
+
+struct Layout {
+    HWND hwnd;
+    Rect place;
+};
+
+ULONG frameStyleFrom(ULONG flags) {
+    return (flags & FCF_SIZEBORDER ? FS_SIZEBORDER : 0) | (flags & FCF_DLGBORDER ? FS_DLGBORDER : 0) |
+           (flags & FCF_BORDER ? FS_BORDER : 0) | (flags & FCF_TASKLIST ? FS_TASKLIST : 0) |
+           (flags & FCF_ACCELTABLE ? FS_ACCELTABLE : 0) | (flags & FCF_ICON ? FS_ICON : 0) |
+           (flags & FCF_SHELLPOSITION ? FS_SHELLPOSITION : 0);
+}
+
+std::vector<Layout> computeLayout(const Window& f) {
+    const LONG b = WinFrameBorder(f.style);
+    HWND sys = NULLHANDLE, title = NULLHANDLE, minmax = NULLHANDLE, client = NULLHANDLE;
+    for (HWND h : f.children) {
+        const ULONG id = findQuiet(h)->id;
+        if (id == FID_SYSMENU) sys = h;
+        if (id == FID_TITLEBAR) title = h;
+        if (id == FID_MINMAX) minmax = h;
+        if (id == FID_CLIENT) client = h;
+    }
+    const LONG row = (sys || title || minmax) ? TITLEBAR_HEIGHT : 0;
+    const LONG rowY = f.cy - b - row;
+    const LONG left = b + (sys ? row : 0), right = f.cx - b - (minmax ? 2 * row : 0);
+    std::vector<Layout> out;
+    if (sys) out.push_back({sys, {b, rowY, row, row}});
+    if (minmax) out.push_back({minmax, {f.cx - b - 2 * row, rowY, 2 * row, row}});
+    if (title) out.push_back({title, {left, rowY, std::max<LONG>(right - left, 0), row}});
+    if (client)
+        out.push_back(
+            {client, {b, b, std::max<LONG>(f.cx - 2 * b, 0), std::max<LONG>(f.cy - 2 * b - row, 0)}});
+    return out;
+}
+
+MRESULT passToClient(HWND frame, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    const HWND client = WinWindowFromID(frame, FID_CLIENT);
+    return client ? WinSendMsg(client, msg, mp1, mp2) : WinDefWindowProc(frame, msg, mp1, mp2);
+}
+
+MRESULT trackFrame(HWND frame, USHORT flags) {
+    Backend* backend = state().backend;
+    return backend && backend->trackFrame(frame, flags) ? TRUE : FALSE;
+}
+
+MRESULT sysCommand(HWND frame, USHORT cmd) {
+    switch (cmd) {
+    case SC_RESTORE: WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE); return 0;
+    case SC_MAXIMIZE: WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_MAXIMIZE); return 0;
+    case SC_MINIMIZE:
+    case SC_HIDE: WinShowWindow(frame, FALSE); return 0;
+    case SC_MOVE: return trackFrame(frame, TF_MOVE | TF_SETPOINTERPOS);
+    case SC_SIZE: return trackFrame(frame, TF_RIGHT | TF_BOTTOM | TF_SETPOINTERPOS);
+    case SC_CLOSE: WinPostMsg(frame, WM_CLOSE, 0, 0); return 0;
+    default: return 0;
+    }
+}
+
+MRESULT queryBorderSize(HWND frame, MPARAM mp1) {
+    auto* p = static_cast<POINTL*>(PVOIDFROMMP(mp1));
+    if (!p) return FALSE;
+    const LONG b = WinFrameBorder(WinQueryWindowULong(frame, QWL_STYLE));
+    *p = POINTL{b, b};
+    return TRUE;
+}
+
+// A press on the sizing border sizes from the nearest edges; anywhere on the frame activates it.
+MRESULT buttonOnBorder(HWND frame, MPARAM mp1) {
+    WinSetFocus(HWND_DESKTOP, frame);
+    SWP swp;
+    const ULONG style = WinQueryWindowULong(frame, QWL_STYLE);
+    if (!(style & FS_SIZEBORDER) || !WinQueryWindowPos(frame, &swp)) return TRUE;
+    const LONG x = static_cast<SHORT>(SHORT1FROMMP(mp1)), y = static_cast<SHORT>(SHORT2FROMMP(mp1));
+    const LONG reach = FRAME_SIZEBORDER + TITLEBAR_HEIGHT / 2; // corners are easier to grab
+    USHORT edges = (x < reach ? TF_LEFT : 0) | (x >= swp.cx - reach ? TF_RIGHT : 0) |
+                   (y < reach ? TF_BOTTOM : 0) | (y >= swp.cy - reach ? TF_TOP : 0);
+    if (edges) trackFrame(frame, edges);
+    return TRUE;
+}
+
+MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_SIZE:
+    case WM_UPDATEFRAME: formatFrame(hwnd); return TRUE;
+    case WM_QUERYBORDERSIZE: return queryBorderSize(hwnd, mp1);
+    case WM_TRACKFRAME: return trackFrame(hwnd, SHORT1FROMMP(mp1));
+    case WM_SYSCOMMAND: return sysCommand(hwnd, SHORT1FROMMP(mp1));
+    case WM_BUTTON1DOWN: return buttonOnBorder(hwnd, mp1);
+    case WM_BUTTON2DOWN: WinSetFocus(HWND_DESKTOP, hwnd); return TRUE;
+    case WM_ACTIVATE: WinRefreshView(hwnd); return 0;
+    case WM_CLOSE:
+    case WM_COMMAND:
+    case WM_CONTEXTMENU:
+    case WM_MENUEND:
+    case WM_HELP:
+    case WM_CONTROL: return passToClient(hwnd, msg, mp1, mp2);
+    default:
+        return msg >= WM_USER ? passToClient(hwnd, msg, mp1, mp2) : WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+Rect defaultPlace(HWND parent) {
+    static int next = 0;
+    SWP desk{};
+    WinQueryWindowPos(parent, &desk);
+    const LONG step = kCascade * (next++ % 10);
+    return {2 * kCascade + step, desk.cy - 2 * kCascade - kDefaultCy - step, kDefaultCx, kDefaultCy};
+}
+
+PCSZ sysMenuClass() {
+    Lock lock(state().lock);
+    return state().classes.count(WC_MENU) ? WC_MENU : WC_SYSMENUSLOT;
+}
+
+bool createFrameControls(HWND frame, ULONG flags, PCSZ title) {
+    const ULONG vis = WS_VISIBLE;
+    if (flags & FCF_SYSMENU)
+        if (!WinCreateWindow(frame, sysMenuClass(), nullptr, vis | MS_TITLEBUTTON, 0, 0, 0, 0, frame,
+                             HWND_TOP, FID_SYSMENU, nullptr, nullptr))
+            return false;
+    if (flags & FCF_TITLEBAR)
+        if (!WinCreateWindow(frame, WC_TITLEBAR, title, vis, 0, 0, 0, 0, frame, HWND_TOP, FID_TITLEBAR,
+                             nullptr, nullptr))
+            return false;
+    if (flags & (FCF_HIDEMAX | FCF_MINMAX)) {
+        const ULONG buttons = (flags & FCF_HIDEMAX ? MMS_HIDE : MMS_MINIMIZE) | MMS_MAXIMIZE;
+        if (!WinCreateWindow(frame, WC_MINMAX, nullptr, vis | buttons, 0, 0, 0, 0, frame, HWND_TOP,
+                             FID_MINMAX, nullptr, nullptr))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+LONG WinFrameBorder(ULONG style) {
+    if (style & FS_SIZEBORDER) return FRAME_SIZEBORDER;
+    if (style & FS_DLGBORDER) return FRAME_DLGBORDER;
+    return style & FS_BORDER ? FRAME_BORDER : 0;
+}
+
+void win::formatFrame(HWND frame) {
+    std::vector<Layout> layout;
+    {
+        Lock lock(state().lock);
+        Window* f = findQuiet(frame);
+        if (!f) return;
+        layout = computeLayout(*f);
+        markDirty(frame);
+    }
+    for (const Layout& l : layout)
+        WinSetWindowPos(l.hwnd, NULLHANDLE, l.place.x, l.place.y, l.place.cx, l.place.cy,
+                        SWP_MOVE | SWP_SIZE);
+}
+
+void win::frameTitleChanged(HWND frame) {
+    char title[512];
+    WinQueryWindowText(frame, sizeof title, title);
+    Lock lock(state().lock);
+    // The title bar shows the frame's text also while it is detached.
+    for (auto& [h, w] : state().windows)
+        if (w->owner == frame && w->id == FID_TITLEBAR) {
+            w->text = title;
+            state().refreshes.insert(h);
+        }
+}
+
+void win::registerFrameClass() {
+    WinRegisterSystemClass(WC_FRAME, frameProc, CS_MOVENOTIFY, 0);
+}
+
+HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* createFlags, PCSZ clientClass, PCSZ title,
+                        ULONG clientStyle, HMODULE, ULONG resourceId, HWND* client) {
+    apiEntry();
+    const ULONG flags = createFlags ? *createFlags : 0;
+    const Rect place = defaultPlace(parent);
+    const ULONG style = (frameStyle & ~WS_VISIBLE) | frameStyleFrom(flags);
+    const HWND frame = WinCreateWindow(parent, WC_FRAME, title, style, place.x, place.y, place.cx, place.cy,
+                                       NULLHANDLE, HWND_TOP, resourceId, nullptr, nullptr);
+    if (!frame) return NULLHANDLE;
+    if (flags & FCF_TASKLIST) {
+        Lock lock(state().lock);
+        addSwitchEntry(frame, title ? title : "");
+    }
+    HWND c = NULLHANDLE;
+    const bool ok =
+        createFrameControls(frame, flags, title) &&
+        (!clientClass || (c = WinCreateWindow(frame, clientClass, nullptr, clientStyle | WS_VISIBLE, 0, 0, 0,
+                                              0, NULLHANDLE, HWND_BOTTOM, FID_CLIENT, nullptr, nullptr)));
+    if (!ok) {
+        WinDestroyWindow(frame);
+        return NULLHANDLE;
+    }
+    formatFrame(frame);
+    if (client) *client = c;
+    return frame;
+}
+
+void WinToolkitFrameMoved(ToolkitKey, HWND frame, LONG x, LONG y, LONG cx, LONG cy) {
+    WinSetWindowPos(frame, NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
+}
+
+void WinToolkitCloseRequested(ToolkitKey, HWND frame) {
+    WinPostMsg(frame, WM_CLOSE, 0, 0);
+}

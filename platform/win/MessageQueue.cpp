@@ -1,0 +1,261 @@
+// Anchor blocks, message queues and the message loop: posting, retrieving and dispatching.
+#include <chrono>
+#include <unistd.h>
+
+#include "platform/win/WinPrivate.h"
+
+namespace win {
+namespace {
+
+thread_local HAB threadHab = NULLHANDLE;
+
+bool isMainThread() {
+    return gettid() == getpid();
+}
+
+ULONG now() {
+    using namespace std::chrono;
+    static const auto start = steady_clock::now();
+    return static_cast<ULONG>(duration_cast<milliseconds>(steady_clock::now() - start).count());
+}
+
+bool inRange(ULONG msg, ULONG first, ULONG last) {
+    return (first == 0 && last == 0) || (msg >= first && msg <= last);
+}
+
+bool matches(const QMSG& m, HWND filter, ULONG first, ULONG last) {
+    if (filter && m.hwnd != filter) {
+        Window* w = findQuiet(m.hwnd);
+        bool inside = false;
+        for (; w && !inside; w = findQuiet(w->parent))
+            inside = w->parent == filter;
+        if (!inside) return false;
+    }
+    return inRange(m.msg, first, last);
+}
+
+// Takes the first posted message that passes the filter; messages for windows that have gone
+// are dropped on the way (WM_QUIT always counts).
+bool takePosted(MessageQueue& q, QMSG* out, HWND filter, ULONG first, ULONG last, bool remove) {
+    for (auto it = q.posted.begin(); it != q.posted.end();) {
+        if (it->hwnd && it->msg != WM_QUIT && !findQuiet(it->hwnd)) {
+            it = q.posted.erase(it);
+            continue;
+        }
+        if (!matches(*it, filter, first, last)) {
+            ++it;
+            continue;
+        }
+        *out = *it;
+        if (remove) q.posted.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void waitForWork(Lock& lock, MessageQueue& q) {
+    if (!q.toolkit) {
+        q.wakeup.wait(lock);
+        return;
+    }
+    lock.unlock();
+    flushViews();
+    state().backend->processEvents(true);
+    lock.lock();
+}
+
+void pumpToolkit(Lock& lock, MessageQueue& q) {
+    if (!q.toolkit) return;
+    lock.unlock();
+    flushViews();
+    state().backend->processEvents(false);
+    lock.lock();
+}
+
+bool post(MessageQueue& q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    q.posted.push_back(QMSG{hwnd, msg, mp1, mp2, now(), {0, 0}, 0});
+    wakeQueue(q);
+    return true;
+}
+
+void initializeProcess() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        {
+            Lock lock(state().lock);
+            installDesktop();
+            if (memoleafToolkitBackend) state().backend = memoleafToolkitBackend();
+        }
+        registerSystemClasses();
+    });
+}
+
+} // namespace
+
+void flushViews() {
+    Backend* backend = state().backend;
+    std::set<HWND> dirty, refreshes;
+    bool focusDirty;
+    HWND focus;
+    {
+        Lock lock(state().lock);
+        dirty.swap(state().dirty);
+        refreshes.swap(state().refreshes);
+        focusDirty = std::exchange(state().focusDirty, false);
+        focus = state().focus;
+    }
+    for (HWND h : dirty)
+        backend->sync(h);
+    for (HWND h : refreshes)
+        backend->refresh(h);
+    if (focusDirty) backend->focusChanged(focus);
+}
+
+} // namespace win
+
+using namespace win;
+
+HAB WinInitialize(ULONG) {
+    apiEntry();
+    initializeProcess();
+    if (!threadHab) {
+        Lock lock(state().lock);
+        threadHab = allocateLocalHandle();
+    }
+    return threadHab;
+}
+
+BOOL WinTerminate(HAB hab) {
+    apiEntry();
+    if (!hab || hab != threadHab) {
+        setError(PMERR_INVALID_HAB);
+        return FALSE;
+    }
+    threadHab = NULLHANDLE;
+    return TRUE;
+}
+
+HMQ WinCreateMsgQueue(HAB hab, LONG) {
+    apiEntry();
+    if (!hab || hab != threadHab) {
+        setError(PMERR_INVALID_HAB);
+        return NULLHANDLE;
+    }
+    Lock lock(state().lock);
+    if (currentQueue()) {
+        setError(PMERR_QUEUE_ALREADY_EXISTS);
+        return NULLHANDLE;
+    }
+    auto q = std::make_unique<MessageQueue>();
+    q->handle = allocateLocalHandle();
+    q->hab = hab;
+    q->thread = std::this_thread::get_id();
+    q->toolkit = state().backend && isMainThread();
+    const HMQ handle = q->handle;
+    const bool toolkit = q->toolkit;
+    state().queues.emplace(handle, std::move(q));
+    lock.unlock();
+    if (toolkit) state().backend->attach();
+    return handle;
+}
+
+BOOL WinDestroyMsgQueue(HMQ hmq) {
+    apiEntry();
+    std::vector<HWND> owned;
+    {
+        Lock lock(state().lock);
+        MessageQueue* q = currentQueue();
+        if (!q || q->handle != hmq) {
+            setError(PMERR_NO_MSG_QUEUE);
+            return FALSE;
+        }
+        for (auto& [h, w] : state().windows)
+            if (w->queue == q && (w->parent == HWND_DESKTOP || w->parent == HWND_OBJECT)) owned.push_back(h);
+    }
+    for (HWND h : owned)
+        WinDestroyWindow(h);
+    Lock lock(state().lock);
+    MessageQueue* q = currentQueue();
+    failSentMessages(*q);
+    std::erase_if(state().windows, [q](auto& entry) { return entry.second->queue == q; });
+    state().queues.erase(hmq);
+    return TRUE;
+}
+
+BOOL WinGetMsg(HAB, QMSG* msg, HWND filter, ULONG first, ULONG last) {
+    apiEntry();
+    Lock lock(state().lock);
+    MessageQueue* q = currentQueue();
+    if (!q) {
+        setError(PMERR_NO_MSG_QUEUE);
+        return FALSE;
+    }
+    for (;;) {
+        serveSentMessages(lock, *q);
+        if (takePosted(*q, msg, filter, first, last, true)) {
+            if (msg->msg != WM_CHAR) break;
+            lock.unlock();
+            const bool translated = translateAccelerator(msg->hwnd, msg->mp1, msg->mp2);
+            lock.lock();
+            if (!translated) break;
+            continue;
+        }
+        waitForWork(lock, *q);
+    }
+    return msg->msg != WM_QUIT;
+}
+
+BOOL WinPeekMsg(HAB, QMSG* msg, HWND filter, ULONG first, ULONG last, ULONG options) {
+    apiEntry();
+    Lock lock(state().lock);
+    MessageQueue* q = currentQueue();
+    if (!q) {
+        setError(PMERR_NO_MSG_QUEUE);
+        return FALSE;
+    }
+    serveSentMessages(lock, *q);
+    pumpToolkit(lock, *q);
+    serveSentMessages(lock, *q);
+    for (;;) {
+        if (!takePosted(*q, msg, filter, first, last, options & PM_REMOVE)) return FALSE;
+        if (msg->msg != WM_CHAR || !(options & PM_REMOVE)) return TRUE;
+        lock.unlock();
+        const bool translated = translateAccelerator(msg->hwnd, msg->mp1, msg->mp2);
+        lock.lock();
+        if (!translated) return TRUE;
+    }
+}
+
+MRESULT WinDispatchMsg(HAB, const QMSG* msg) {
+    apiEntry();
+    if (!msg || !msg->hwnd) return 0;
+    return callProc(msg->hwnd, msg->msg, msg->mp1, msg->mp2);
+}
+
+BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    apiEntry();
+    Lock lock(state().lock);
+    if (!hwnd) {
+        MessageQueue* q = currentQueue();
+        if (!q) setError(PMERR_NO_MSG_QUEUE);
+        return q && post(*q, hwnd, msg, mp1, mp2);
+    }
+    Window* w = find(hwnd);
+    if (!w) return FALSE;
+    if (!w->queue) {
+        setError(PMERR_INVALID_HWND);
+        return FALSE;
+    }
+    return post(*w->queue, hwnd, msg, mp1, mp2);
+}
+
+BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    apiEntry();
+    Lock lock(state().lock);
+    auto it = state().queues.find(hmq);
+    if (it == state().queues.end()) {
+        setError(PMERR_NO_MSG_QUEUE);
+        return FALSE;
+    }
+    return post(*it->second, NULLHANDLE, msg, mp1, mp2);
+}

@@ -1,0 +1,87 @@
+// Presentation parameters: kept on the window exactly as set. Without QPF_NOINHERIT a query that
+// finds nothing on the window goes on to its owner, or else its parent, up to the desktop.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win/WinPrivate.h"
+
+using namespace win;
+
+namespace {
+
+HWND inheritsFrom(const Window& w) {
+    if (w.owner) return w.owner;
+    return w.parent == HWND_DESKTOP || w.parent == HWND_OBJECT ? NULLHANDLE : w.parent;
+}
+
+// Windows whose value of id now comes from hwnd (hwnd included): they redraw.
+std::vector<HWND> affectedBy(HWND hwnd, ULONG id) {
+    std::vector<HWND> out;
+    for (auto& [h, w] : state().windows) {
+        for (Window* v = w.get(); v; v = findQuiet(inheritsFrom(*v))) {
+            if (v->handle == hwnd) {
+                out.push_back(h);
+                break;
+            }
+            if (v->presParams.count(id)) break;
+        }
+    }
+    return out;
+}
+
+BOOL changed(HWND hwnd, ULONG id, bool set, ULONG cb, const void* value) {
+    std::vector<HWND> affected;
+    {
+        Lock lock(state().lock);
+        Window* w = find(hwnd);
+        if (!w || !w->cls) return FALSE;
+        if (set && cb) {
+            const auto* bytes = static_cast<const BYTE*>(value);
+            w->presParams[id].assign(bytes, bytes + cb);
+        } else {
+            w->presParams.erase(id);
+        }
+        affected = affectedBy(hwnd, id);
+        for (HWND h : affected) {
+            state().refreshes.insert(h);
+            markDirty(h);
+        }
+    }
+    for (HWND h : affected)
+        notify(h, WM_PRESPARAMCHANGED, id, 0);
+    return TRUE;
+}
+
+} // namespace
+
+BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cb, const void* value) {
+    apiEntry();
+    if (cb && !value) {
+        setError(PMERR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    return changed(hwnd, id, true, cb, value);
+}
+
+BOOL WinRemovePresParam(HWND hwnd, ULONG id) {
+    apiEntry();
+    return changed(hwnd, id, false, 0, nullptr);
+}
+
+ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, ULONG* idFound, ULONG cb, PVOID buffer,
+                        ULONG options) {
+    apiEntry();
+    Lock lock(state().lock);
+    Window* w = find(hwnd);
+    for (; w && w->cls; w = (options & QPF_NOINHERIT) ? nullptr : findQuiet(inheritsFrom(*w))) {
+        for (ULONG id : {id1, id2}) {
+            auto it = id ? w->presParams.find(id) : w->presParams.end();
+            if (it == w->presParams.end()) continue;
+            const ULONG n = std::min<ULONG>(cb, static_cast<ULONG>(it->second.size()));
+            if (buffer) std::memcpy(buffer, it->second.data(), n);
+            if (idFound) *idFound = id;
+            return n;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,157 @@
+// Private to the window core: the records it keeps and where each internal function lives.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "platform/win/Backend.h"
+#include "platform/win/SwitchList.h"
+#include "platform/win/Win.h"
+#include "platform/win/WindowClass.h"
+
+namespace win {
+
+struct MessageQueue;
+
+struct WindowClass {
+    std::string name;
+    PFNWP proc;         // the class procedure
+    ULONG style;        // CS_*
+    ULONG cbWindowData; // bytes of window words the program asked for
+    bool system;        // a class of the layer
+};
+
+struct Rect {
+    LONG x, y, cx, cy;
+};
+
+struct Window {
+    HWND handle;
+    const WindowClass* cls;
+    PFNWP proc;                                    // current procedure: the class's or the latest subclass
+    HWND parent;                                   // HWND_DESKTOP, HWND_OBJECT or a window
+    HWND owner;                                    // NULLHANDLE when none
+    std::vector<HWND> children;                    // z-order, topmost first
+    ULONG id;                                      // QWS_ID, FID_* for frame controls
+    ULONG style;                                   // WS_* in the high half, class styles in the low half
+    LONG x, y;                                     // lower-left corner, PM coordinates relative to the parent
+    LONG cx, cy;                                   // size, pels
+    std::vector<std::uintptr_t> words;             // window words: each 4-byte slot widened to hold a pointer
+    std::string text;                              // window text, UTF-8
+    std::map<ULONG, std::vector<BYTE>> presParams; // the window's own values, bytes as set
+    MessageQueue* queue;                           // the owner thread's queue; null for desktop and object
+    std::unique_ptr<ClassData> classData;
+    Rect restore{};          // place and size before SWP_MAXIMIZE, parent coordinates
+    bool destroying = false; // WM_DESTROY has been sent
+};
+
+struct SentMessage {
+    HWND hwnd;
+    ULONG msg;
+    MPARAM mp1, mp2;
+    MRESULT result = 0;
+    bool done = false;
+    bool awaited = false;             // a sender blocks on it; else a notification
+    std::condition_variable* replyTo; // woken when done (sender's queue or a private one)
+};
+
+struct MessageQueue {
+    HMQ handle;
+    HAB hab;
+    std::thread::id thread;
+    bool toolkit;                                  // the toolkit runs its events on this thread
+    std::deque<QMSG> posted;                       // FIFO
+    std::deque<std::shared_ptr<SentMessage>> sent; // sends from other threads, FIFO
+    std::condition_variable wakeup;                // waited on with State::lock held
+};
+
+struct Accelerators {
+    std::vector<ACCEL> entries;
+};
+
+struct State {
+    std::mutex lock;
+    std::unordered_map<HWND, std::unique_ptr<Window>> windows;
+    std::map<std::string, std::unique_ptr<WindowClass>> classes;
+    std::unordered_map<HMQ, std::unique_ptr<MessageQueue>> queues;
+    std::unordered_map<HACCEL, Accelerators> accelTables;
+    std::vector<SwitchEntry> switchList;
+    std::set<HWND> dirty;     // views to bring in step, on the toolkit thread
+    std::set<HWND> refreshes; // views to reload from the model
+    HWND focus = NULLHANDLE;
+    HWND active = NULLHANDLE;                     // top-level frame holding the focus
+    bool focusDirty = false;                      // the toolkit has not yet been told where the focus is
+    std::unordered_map<HWND, HWND> lastFocus;     // frame -> the window inside it that had the focus
+    std::unordered_map<HWND, HACCEL> frameAccels; // frame -> its accelerator table
+    Backend* backend = nullptr;
+    LHANDLE nextLocalHandle = 0x100;
+};
+
+State& state();
+using Lock = std::unique_lock<std::mutex>;
+
+// ---- Errors.cpp
+void setError(ERRORID error);
+void apiEntry();
+
+// ---- Handles.cpp
+HWND allocateWindowHandle();
+LHANDLE allocateLocalHandle(); // with the lock held
+
+// ---- WindowTable.cpp (lock held)
+Window* find(HWND hwnd);      // null for dead handles; records PMERR_INVALID_HWND
+Window* findQuiet(HWND hwnd); // null, no error
+MessageQueue* currentQueue(); // the calling thread's queue, or null
+bool ownedByCaller(const Window& w);
+HWND topLevelOf(HWND hwnd); // the ancestor whose parent is the desktop; NULLHANDLE if none
+HWND frameOf(HWND hwnd);    // nearest WC_FRAME ancestor or self; NULLHANDLE if none
+bool isFrame(const Window& w);
+bool isVisibleTree(HWND hwnd); // the window and all its ancestors up to the desktop are visible
+void markDirty(HWND hwnd);     // its top-level tree needs a view sync
+void wakeQueue(MessageQueue& q);
+void installDesktop(); // HWND_DESKTOP and HWND_OBJECT records
+
+// ---- MessageQueue.cpp
+void flushViews(); // toolkit thread, lock not held
+// ---- Send.cpp (lock not held)
+MRESULT callProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Sends when the caller owns the window, else queues the message to the owner thread without
+// waiting. For notifications of changes made from another thread.
+void notify(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+// Serves every pending send to the caller's queue; the lock is held on entry and exit.
+void serveSentMessages(Lock& lock, MessageQueue& q);
+void failSentMessages(MessageQueue& q); // lock held: the queue goes away
+
+// ---- SystemClasses.cpp
+void registerSystemClasses();
+
+// ---- Frame.cpp
+void registerFrameClass();
+void formatFrame(HWND frame); // lock not held
+void frameTitleChanged(HWND frame);
+
+// ---- FrameControls.cpp
+void registerFrameControlClasses();
+
+// ---- Accelerators.cpp (lock not held)
+// When the key matches the table of target's frame, posts the command and returns TRUE.
+bool translateAccelerator(HWND target, MPARAM mp1, MPARAM mp2);
+
+// ---- Focus.cpp
+void windowGoing(HWND hwnd); // lock held: clears focus and activation held inside hwnd's tree
+
+// ---- SwitchList.cpp (lock held)
+void addSwitchEntry(HWND frame, const std::string& title);
+void updateSwitchEntry(HWND frame, const std::string& title);
+void removeSwitchEntry(HWND frame);
+
+} // namespace win

@@ -1,0 +1,112 @@
+// The table of window records and the lookups every API entry starts with.
+#include "platform/win/WinPrivate.h"
+
+namespace win {
+
+State& state() {
+    static State s;
+    return s;
+}
+
+namespace {
+thread_local ERRORID lastError = PMERR_OK;
+}
+
+void setError(ERRORID error) {
+    lastError = error;
+}
+
+void apiEntry() {}
+
+Window* findQuiet(HWND hwnd) {
+    auto& windows = state().windows;
+    auto it = windows.find(hwnd);
+    return it == windows.end() ? nullptr : it->second.get();
+}
+
+Window* find(HWND hwnd) {
+    Window* w = findQuiet(hwnd);
+    if (!w) setError(PMERR_INVALID_HWND);
+    return w;
+}
+
+MessageQueue* currentQueue() {
+    const auto me = std::this_thread::get_id();
+    for (auto& [handle, q] : state().queues)
+        if (q->thread == me) return q.get();
+    return nullptr;
+}
+
+bool ownedByCaller(const Window& w) {
+    return w.queue && w.queue->thread == std::this_thread::get_id();
+}
+
+HWND topLevelOf(HWND hwnd) {
+    for (Window* w = findQuiet(hwnd); w; w = findQuiet(w->parent))
+        if (w->parent == HWND_DESKTOP) return w->handle;
+    return NULLHANDLE;
+}
+
+bool isFrame(const Window& w) {
+    return w.cls && w.cls->name == WC_FRAME;
+}
+
+HWND frameOf(HWND hwnd) {
+    for (Window* w = findQuiet(hwnd); w && w->handle > HWND_BOTTOM; w = findQuiet(w->parent))
+        if (isFrame(*w)) return w->handle;
+    return NULLHANDLE;
+}
+
+bool isVisibleTree(HWND hwnd) {
+    for (Window* w = findQuiet(hwnd); w; w = findQuiet(w->parent)) {
+        if (w->handle == HWND_DESKTOP) return true;
+        if (w->handle == HWND_OBJECT || !(w->style & WS_VISIBLE)) return false;
+    }
+    return false;
+}
+
+void wakeQueue(MessageQueue& q) {
+    q.wakeup.notify_all();
+    if (q.toolkit && state().backend) state().backend->wake();
+}
+
+void markDirty(HWND hwnd) {
+    const HWND top = topLevelOf(hwnd);
+    if (!top) return;
+    Window* w = findQuiet(top);
+    if (!w->queue || !w->queue->toolkit) return;
+    if (state().dirty.insert(top).second) wakeQueue(*w->queue);
+}
+
+void installDesktop() {
+    auto& windows = state().windows;
+    for (HWND h : {HWND_DESKTOP, HWND_OBJECT}) {
+        if (windows.count(h)) continue;
+        auto w = std::make_unique<Window>();
+        w->handle = h;
+        w->style = h == HWND_DESKTOP ? WS_VISIBLE : 0;
+        windows.emplace(h, std::move(w));
+    }
+}
+
+} // namespace win
+
+ERRORID WinGetLastError(HAB) {
+    win::apiEntry();
+    return std::exchange(win::lastError, PMERR_OK);
+}
+
+PCSZ WinQueryClassName(HWND hwnd) {
+    win::apiEntry();
+    win::Lock lock(win::state().lock);
+    win::Window* w = win::find(hwnd);
+    return w && w->cls ? w->cls->name.c_str() : nullptr;
+}
+
+void WinRefreshView(HWND hwnd) {
+    win::apiEntry();
+    win::Lock lock(win::state().lock);
+    if (!win::findQuiet(hwnd)) return;
+    win::state().refreshes.insert(hwnd);
+    win::markDirty(hwnd);
+}

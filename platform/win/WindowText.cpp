@@ -1,0 +1,55 @@
+// Window text. A frame's text is its title: the title bar and the switch list show it.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win/WinPrivate.h"
+
+using namespace win;
+
+namespace {
+
+// The longest prefix of at most limit bytes that does not end inside a UTF-8 character.
+std::size_t wholeCharacters(const std::string& text, std::size_t limit) {
+    if (limit >= text.size()) return text.size();
+    while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80)
+        --limit;
+    return limit;
+}
+
+} // namespace
+
+BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
+    apiEntry();
+    bool frame;
+    {
+        Lock lock(state().lock);
+        Window* w = find(hwnd);
+        if (!w || !w->cls) return FALSE;
+        w->text = text ? text : "";
+        frame = isFrame(*w);
+        if (frame) updateSwitchEntry(hwnd, w->text);
+        state().refreshes.insert(hwnd);
+        markDirty(hwnd);
+    }
+    if (frame) frameTitleChanged(hwnd);
+    notify(hwnd, WM_SETWINDOWPARAMS, 0, 0);
+    return TRUE;
+}
+
+LONG WinQueryWindowText(HWND hwnd, LONG cb, PCH buffer) {
+    apiEntry();
+    Lock lock(state().lock);
+    Window* w = find(hwnd);
+    if (!w || cb <= 0 || !buffer) return 0;
+    const std::size_t n = wholeCharacters(w->text, static_cast<std::size_t>(cb - 1));
+    std::memcpy(buffer, w->text.data(), n);
+    buffer[n] = '\0';
+    return static_cast<LONG>(n);
+}
+
+LONG WinQueryWindowTextLength(HWND hwnd) {
+    apiEntry();
+    Lock lock(state().lock);
+    Window* w = find(hwnd);
+    return w ? static_cast<LONG>(w->text.size()) : 0;
+}
