@@ -63,8 +63,8 @@ void expectConsistentPrefix(const prf::ProfileImage& image) {
 
 TEST(ProfileProcess, WriterKilledMidwayLeavesAnEarlierConsistentState) {
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<int> delayMs(0, 700);
-    for (int round = 0; round < 4; ++round) {
+    std::uniform_int_distribution<int> delayMs(0, 300);
+    for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
         prftest::TempDir dir;
         int output = -1;

@@ -14,9 +14,9 @@ inline std::string writerKey(std::uint32_t write) {
     return "K" + std::to_string(write % kWriterKeys);
 }
 
-// The number, then 400 bytes that depend on it: a value cut or mixed from two writes differs.
+// The number, then 2000 bytes that depend on it: a value cut or mixed from two writes differs.
 inline prf::Bytes writerValue(std::uint32_t write) {
-    prf::Bytes value(404);
+    prf::Bytes value(2004);
     for (int i = 0; i < 4; ++i)
         value[i] = static_cast<std::uint8_t>(write >> (8 * i));
     for (std::size_t i = 4; i < value.size(); ++i)
