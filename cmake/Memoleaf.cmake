@@ -3,6 +3,10 @@
 add_library(memoleaf_options INTERFACE)
 target_compile_features(memoleaf_options INTERFACE cxx_std_20)
 target_compile_options(memoleaf_options INTERFACE -Wall -Wextra -Werror)
+# GCC 12 reports -Wrestrict inside libstdc++'s own string code at -O2 (GCC bug 105329).
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(memoleaf_options INTERFACE -Wno-restrict)
+endif()
 target_include_directories(memoleaf_options INTERFACE ${PROJECT_SOURCE_DIR})
 set(CMAKE_CXX_EXTENSIONS OFF)
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
