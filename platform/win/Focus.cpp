@@ -3,6 +3,7 @@
 // application. Notifications go out before WinSetFocus returns, in this order: WM_FOCUSCHANGE and
 // WM_SETFOCUS to the window losing the focus, WM_ACTIVATE to the frame losing and then to the frame
 // gaining activation, WM_FOCUSCHANGE and WM_SETFOCUS to the window gaining the focus.
+#include "platform/win/RemoteWindows.h"
 #include "platform/win/WinPrivate.h"
 
 using namespace win;
@@ -70,6 +71,7 @@ void win::windowGoing(HWND hwnd) {
 BOOL WinSetFocus(HWND, HWND hwnd) {
     apiEntry();
     if (!hwnd) return FALSE;
+    if (!WinIsWindow(NULLHANDLE, hwnd)) return remote::setFocus(hwnd); // another process's window
     HWND oldFocus, newFocus, oldActive, newActive;
     {
         Lock lock(state().lock);

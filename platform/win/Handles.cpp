@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/win/RemoteWindows.h"
 #include "platform/win/WinPrivate.h"
 
 namespace win {
@@ -57,6 +58,7 @@ std::uint32_t takeBlock() {
 HWND allocateWindowHandle() {
     static std::uint32_t next = 0, end = 0;
     if (next == end) {
+        remote::listen(); // handles of this process can now be reached from the user's others
         next = takeBlock();
         end = next + kBlock;
     }

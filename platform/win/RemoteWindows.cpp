@@ -1,0 +1,200 @@
+#include "platform/win/RemoteWindows.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <mutex>
+#include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace win::remote {
+namespace {
+
+constexpr std::uint32_t kMagic = 0x4D4C5752; // identifies a request of this protocol
+enum class Op : std::uint32_t { Post = 1, Focus = 2 };
+
+struct Request {
+    std::uint32_t magic;
+    Op op;
+    std::uint32_t hwnd;
+    std::uint32_t msg;
+    std::uint64_t mp1;
+    std::uint64_t mp2;
+};
+
+// A directory that is ours alone, or empty when none can be had safely.
+std::string privateDirectory(const std::string& path) {
+    if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) return {};
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077))
+        return {};
+    return path;
+}
+
+const std::string& endpointDirectory() {
+    static const std::string dir = [] {
+        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+        if (runtime && *runtime) {
+            std::string candidate = privateDirectory(std::string(runtime) + "/memoleaf-windows");
+            if (!candidate.empty()) return candidate;
+        }
+        return privateDirectory("/tmp/memoleaf-windows-" + std::to_string(geteuid()));
+    }();
+    return dir;
+}
+
+std::string endpointOf(pid_t pid) {
+    return endpointDirectory() + "/" + std::to_string(pid) + ".sock";
+}
+
+bool fillAddress(sockaddr_un& address, const std::string& path) {
+    address = {};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+bool sameUser(int fd) {
+    ucred cred{};
+    socklen_t len = sizeof cred;
+    return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &len) == 0 && cred.uid == geteuid();
+}
+
+bool readAll(int fd, void* data, std::size_t size) {
+    auto* p = static_cast<char*>(data);
+    while (size > 0) {
+        const ssize_t n = read(fd, p, size);
+        if (n <= 0 && !(n < 0 && errno == EINTR)) return false;
+        if (n > 0) p += n, size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const void* data, std::size_t size) {
+    auto* p = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t n = write(fd, p, size);
+        if (n <= 0 && !(n < 0 && errno == EINTR)) return false;
+        if (n > 0) p += n, size -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+std::uint32_t serve(const Request& request) {
+    const HWND hwnd = request.hwnd;
+    if (request.magic != kMagic || !WinIsWindow(NULLHANDLE, hwnd)) return 0;
+    switch (request.op) {
+    case Op::Post: return WinPostMsg(hwnd, request.msg, request.mp1, request.mp2);
+    case Op::Focus: return WinSetFocus(HWND_DESKTOP, hwnd);
+    }
+    return 0;
+}
+
+void serveConnection(int fd) {
+    Request request{};
+    std::uint32_t answer = 0;
+    timeval timeout{2, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    if (sameUser(fd) && readAll(fd, &request, sizeof request)) answer = serve(request);
+    writeAll(fd, &answer, sizeof answer);
+    close(fd);
+}
+
+void acceptLoop(int listener) {
+    for (;;) {
+        const int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0)
+            serveConnection(fd);
+        else if (errno != EINTR && errno != ECONNABORTED)
+            return;
+    }
+}
+
+struct Endpoint {
+    std::string path;
+    ~Endpoint() {
+        if (!path.empty()) unlink(path.c_str());
+    }
+};
+
+// Asks the process behind one endpoint; stale endpoints of ended processes are removed.
+std::uint32_t ask(const std::string& path, const Request& request) {
+    sockaddr_un address;
+    if (!fillAddress(address, path)) return 0;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return 0;
+    std::uint32_t answer = 0;
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        if (errno == ECONNREFUSED) unlink(path.c_str());
+    } else {
+        timeval timeout{2, 0};
+        setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        if (!sameUser(fd) || !writeAll(fd, &request, sizeof request) || !readAll(fd, &answer, sizeof answer))
+            answer = 0;
+    }
+    close(fd);
+    return answer;
+}
+
+std::vector<std::string> otherEndpoints() {
+    std::vector<std::string> paths;
+    const std::string& dir = endpointDirectory();
+    DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
+    if (!d) return paths;
+    const std::string own = std::to_string(getpid()) + ".sock";
+    while (const dirent* entry = readdir(d)) {
+        const std::string name = entry->d_name;
+        if (name.size() > 5 && name.ends_with(".sock") && name != own) paths.push_back(dir + "/" + name);
+    }
+    closedir(d);
+    return paths;
+}
+
+BOOL broadcast(const Request& request) {
+    for (const std::string& path : otherEndpoints()) {
+        if (ask(path, request)) return TRUE;
+    }
+    return FALSE;
+}
+
+} // namespace
+
+bool listen() {
+    static std::mutex lock;
+    static Endpoint endpoint;
+    static bool listening = false;
+    std::lock_guard guard(lock);
+    if (listening) return true;
+    const std::string path = endpointDirectory().empty() ? std::string() : endpointOf(getpid());
+    sockaddr_un address;
+    if (path.empty() || !fillAddress(address, path)) return false;
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    unlink(path.c_str()); // left by an ended process whose id was reused
+    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        chmod(path.c_str(), 0600) != 0 || ::listen(fd, 8) != 0) {
+        close(fd);
+        return false;
+    }
+    endpoint.path = path;
+    std::thread(acceptLoop, fd).detach();
+    listening = true;
+    return true;
+}
+
+BOOL postMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    return broadcast(Request{kMagic, Op::Post, hwnd, msg, mp1, mp2});
+}
+
+BOOL setFocus(HWND hwnd) {
+    return broadcast(Request{kMagic, Op::Focus, hwnd, 0, 0, 0});
+}
+
+} // namespace win::remote

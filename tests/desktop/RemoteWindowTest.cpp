@@ -1,0 +1,114 @@
+#include "platform/dos/Dos.h"
+#include "platform/win/Win.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Received {
+    ULONG msg;
+    MPARAM mp1, mp2;
+};
+std::vector<Received> received;
+
+MRESULT recordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_SETFOCUS || msg == WM_USER + 77) received.push_back({msg, mp1, mp2});
+    return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+class RemoteWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        hab_ = WinInitialize(0);
+        hmq_ = WinCreateMsgQueue(hab_, 0);
+        ASSERT_TRUE(WinRegisterClass(hab_, "RemoteTarget", recordingProc, 0, 0));
+        window_ = WinCreateWindow(HWND_DESKTOP, "RemoteTarget", "", 0, 0, 0, 10, 10, NULLHANDLE, HWND_TOP, 1,
+                                  nullptr, nullptr);
+        ASSERT_NE(window_, NULLHANDLE);
+        name_ = "\\SHAREMEM\\MEMOLEAF-REMOTE-TEST-" + std::to_string(getpid());
+        ASSERT_EQ(DosAllocSharedMem(&block_, name_.c_str(), 64, PAG_READ | PAG_WRITE | PAG_COMMIT), NO_ERROR);
+        std::memcpy(block_, &window_, sizeof window_);
+        received.clear();
+    }
+    void TearDown() override {
+        DosFreeMem(block_);
+        WinDestroyWindow(window_);
+        WinDestroyMsgQueue(hmq_);
+        WinTerminate(hab_);
+    }
+
+    // Runs the client and serves this thread's queue until it has ended.
+    int runClient(const std::vector<std::string>& extra = {}) {
+        const std::string client = std::string(std::getenv("MEMOLEAF_CLIENT"));
+        const pid_t pid = fork();
+        if (pid == 0) {
+            std::vector<char*> args{const_cast<char*>(client.c_str()), const_cast<char*>(name_.c_str())};
+            for (const std::string& a : extra)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execv(client.c_str(), args.data());
+            _exit(3);
+        }
+        int status = 0;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
+            pump();
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    void pump() {
+        QMSG qmsg;
+        while (WinPeekMsg(hab_, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE))
+            WinDispatchMsg(hab_, &qmsg);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    void pumpFor(std::chrono::milliseconds time) {
+        const auto end = std::chrono::steady_clock::now() + time;
+        while (std::chrono::steady_clock::now() < end)
+            pump();
+    }
+
+    HAB hab_{};
+    HMQ hmq_{};
+    HWND window_{};
+    std::string name_;
+    PVOID block_ = nullptr;
+};
+
+TEST_F(RemoteWindow, ASecondProcessFocusesAndPostsToTheWindowNamedInSharedMemory) {
+    ASSERT_EQ(runClient(), 0);
+    pumpFor(std::chrono::milliseconds(100));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), window_);
+    ASSERT_EQ(received.size(), 2u);
+    EXPECT_EQ(received[0].msg, static_cast<ULONG>(WM_SETFOCUS));
+    EXPECT_NE(SHORT1FROMMP(received[0].mp2), 0) << "the window is receiving the focus";
+    EXPECT_EQ(received[1].msg, WM_USER + 77);
+    EXPECT_EQ(LONGFROMMP(received[1].mp1), 1234);
+    EXPECT_EQ(LONGFROMMP(received[1].mp2), -5);
+}
+
+TEST_F(RemoteWindow, AProcessOfAnotherUserReachesNothing) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    EXPECT_EQ(runClient({"65534"}), 1);
+    pumpFor(std::chrono::milliseconds(200));
+    EXPECT_TRUE(received.empty());
+    EXPECT_NE(WinQueryFocus(HWND_DESKTOP), window_);
+}
+
+TEST_F(RemoteWindow, AHandleNoProcessOwnsFailsEverywhere) {
+    const HWND gone = window_;
+    WinDestroyWindow(window_);
+    window_ = NULLHANDLE;
+    EXPECT_FALSE(WinPostMsg(gone, WM_USER + 77, 0, 0));
+    EXPECT_FALSE(WinSetFocus(HWND_DESKTOP, gone));
+}
+
+} // namespace
