@@ -1,5 +1,6 @@
 #include "platform/drg/DrgPrivate.h"
 #include "platform/win/Win.h"
+#include "platform/win/WindowClass.h"
 
 #include <cstdio>
 #include <map>
@@ -53,11 +54,12 @@ MRESULT peerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 } // namespace
 
 HWND peerWindow() {
-    static const HWND peer = [] {
-        WinRegisterClass(NULLHANDLE, kPeerClass, peerProc, 0, 0);
-        return WinCreateWindow(HWND_OBJECT, kPeerClass, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_BOTTOM, 0,
-                               nullptr, nullptr);
-    }();
+    // Made again when the queue it lived on has gone.
+    static HWND peer = NULLHANDLE;
+    if (peer && WinIsWindow(NULLHANDLE, peer)) return peer;
+    WinRegisterSystemClass(kPeerClass, peerProc, 0, 0);
+    peer = WinCreateWindow(HWND_OBJECT, kPeerClass, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_BOTTOM, 0, nullptr,
+                           nullptr);
     return peer;
 }
 
