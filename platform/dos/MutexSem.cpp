@@ -3,11 +3,15 @@
 #include "platform/dos/CritSec.h"
 #include "platform/dos/Dos.h"
 #include "platform/dos/SemTable.h"
-#include "platform/dos/Timeout.h"
 
 #include <unistd.h>
 
 #include <cerrno>
+#include <time.h>
+
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#endif
 
 using dos::Sem;
 using dos::SemKind;
@@ -44,11 +48,36 @@ void becomeOwner(SemState& state) {
     state.depth = 1;
 }
 
+// The deadline is on the real-time clock: pthread_mutex_timedlock is the timed lock every tool
+// (the thread sanitizer included) understands.
+timespec realtimeDeadline(ULONG milliseconds) {
+    timespec at{};
+    clock_gettime(CLOCK_REALTIME, &at);
+    at.tv_sec += milliseconds / 1000;
+    at.tv_nsec += static_cast<long>(milliseconds % 1000) * 1000000L;
+    if (at.tv_nsec >= 1000000000L) {
+        at.tv_sec += 1;
+        at.tv_nsec -= 1000000000L;
+    }
+    return at;
+}
+
+// The thread sanitizer never saw the lock of an owner in another process; tell it that the caller
+// holds the mutex now.
+void noteHandOver([[maybe_unused]] SemState& state, [[maybe_unused]] std::uint32_t deadOwnerPid) {
+#if defined(__SANITIZE_THREAD__)
+    if (deadOwnerPid != thisPid()) {
+        __tsan_mutex_pre_lock(&state.mutex, 0);
+        __tsan_mutex_post_lock(&state.mutex, 0, 0);
+    }
+#endif
+}
+
 int lockWithin(SemState& state, ULONG timeout) {
     if (timeout == SEM_INDEFINITE_WAIT) return pthread_mutex_lock(&state.mutex);
     if (timeout == SEM_IMMEDIATE_RETURN) return pthread_mutex_trylock(&state.mutex);
-    dos::Deadline deadline(timeout);
-    return pthread_mutex_clocklock(&state.mutex, CLOCK_MONOTONIC, &deadline.absolute());
+    timespec deadline = realtimeDeadline(timeout);
+    return pthread_mutex_timedlock(&state.mutex, &deadline);
 }
 
 } // namespace
@@ -83,7 +112,10 @@ APIRET DosRequestMutexSem(HMTX hmtx, ULONG timeout) {
     }
     dos::WaitScope waiting(*sem);
     int rc = lockWithin(state, timeout);
-    if (rc == EOWNERDEAD) rc = pthread_mutex_consistent(&state.mutex);
+    if (rc == EOWNERDEAD) {
+        if (timeout != SEM_INDEFINITE_WAIT) noteHandOver(state, state.ownerPid);
+        rc = pthread_mutex_consistent(&state.mutex);
+    }
     if (rc == EBUSY || rc == ETIMEDOUT) return ERROR_TIMEOUT;
     if (rc != 0) return ERROR_INVALID_HANDLE;
     becomeOwner(state);

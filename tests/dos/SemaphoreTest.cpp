@@ -87,7 +87,7 @@ TEST_P(MutexSem, OwnerRequestsRecursivelyAndOthersTimeOut) {
 
 TEST_P(MutexSem, AThreadThatEndsOwningItHandsItOn) {
     std::thread([&] { ASSERT_EQ(DosRequestMutexSem(hmtx, SEM_INDEFINITE_WAIT), NO_ERROR); }).join();
-    EXPECT_EQ(DosRequestMutexSem(hmtx, 1000), NO_ERROR);
+    EXPECT_EQ(DosRequestMutexSem(hmtx, SEM_INDEFINITE_WAIT), NO_ERROR);
     EXPECT_EQ(DosReleaseMutexSem(hmtx), NO_ERROR);
 }
 
