@@ -129,8 +129,9 @@ APIRET DosAllocSharedMem(PVOID* ppb, PCSZ name, ULONG cb, ULONG flags) {
     DosCritSecGate();
     if (!ppb || cb == 0 || (flags & (PAG_READ | PAG_WRITE)) == 0) return ERROR_INVALID_PARAMETER;
     if (!validName(name)) return ERROR_INVALID_NAME;
-    dos::sweepDeadUserObjects("sem");
-    dos::sweepDeadUserObjects("new");
+    // Blocks and semaphores of ended processes are only reclaimed when asked for; clear them here.
+    for (const char* kind : {"mem", "sem", "new"})
+        dos::sweepDeadUserObjects(kind);
     std::size_t total = pageSize() + roundToPages(cb);
     Block block;
     block.path = blockPath(name);

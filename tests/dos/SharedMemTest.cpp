@@ -64,7 +64,7 @@ TEST(SharedMem, EveryByteOfTheNameCounts) {
     const std::regex objectName(R"(memoleaf\.\d+\.(mem\.[0-9a-f]{32}|sem\.[0-9a-f]{8}|new\.\d+\.\d+|lock))");
     for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
         std::string file = entry.path().filename().string();
-        if (file.starts_with("memoleaf")) {
+        if (file.starts_with("memoleaf.")) {
             EXPECT_TRUE(std::regex_match(file, objectName)) << file;
         }
     }
