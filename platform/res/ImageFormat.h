@@ -32,7 +32,8 @@ inline constexpr std::size_t EntrySize = 12;
 
 enum class Type : USHORT { String = 1, Menu = 2, Dialog = 3, AccelTable = 4, Icon = 5, DialogInclude = 6 };
 
-// Submenus nest no deeper than this; it bounds the reader's recursion on hostile input.
+// Lists of menu items nest no deeper than this (the top level is 1); it bounds the reader's
+// recursion on hostile input.
 inline constexpr int MaxMenuDepth = 8;
 inline constexpr int MaxIconSide = 256;
 inline constexpr int PaletteSize = 16;

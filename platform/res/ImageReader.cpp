@@ -107,11 +107,9 @@ std::vector<PresParamTemplate> readPresParams(Cursor& in) {
 
 std::vector<MenuItemTemplate> readMenuItems(Cursor& in, int depth) {
     std::vector<MenuItemTemplate> items;
-    if (depth > MaxMenuDepth) {
-        in.fail();
-        return items;
-    }
-    for (USHORT n = in.u16(); n > 0 && in.ok(); --n) {
+    USHORT n = in.u16();
+    if (n > 0 && depth > MaxMenuDepth) in.fail();
+    for (; n > 0 && in.ok(); --n) {
         MenuItemTemplate item;
         item.id = in.u16();
         item.style = in.u16();

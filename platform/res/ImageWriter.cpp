@@ -49,7 +49,7 @@ void writePresParams(Writer& out, const std::vector<PresParamTemplate>& params) 
 }
 
 void writeMenuItems(Writer& out, const std::vector<MenuItemTemplate>& items, int depth) {
-    if (depth > MaxMenuDepth) throw std::invalid_argument("submenus nested too deeply");
+    if (!items.empty() && depth > MaxMenuDepth) throw std::invalid_argument("submenus nested too deeply");
     out.u16(items.size());
     for (const auto& item : items) {
         out.u16(item.id);

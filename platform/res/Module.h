@@ -12,6 +12,8 @@ const AcceleratorTableTemplate* ResFindAccelTable(HMODULE module, ULONG id);
 const IconTemplate* ResFindIcon(HMODULE module, ULONG id);
 // NULL when the string is absent.
 const std::string* ResFindString(HMODULE module, ULONG id);
+// The icon a WinLoadPointer handle holds; NULL for any other handle.
+const IconTemplate* ResPointerIcon(HPOINTER pointer);
 
 // Makes image the program's own resources (module NULLHANDLE). The bytes must outlive every
 // lookup; they are read at the first lookup, and a corrupt image counts as an empty set. The

@@ -17,4 +17,6 @@ HWND WinLoadMenu(HWND owner, HMODULE module, ULONG id);
 HWND WinLoadDlg(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULONG id, PVOID createParams);
 ULONG WinDlgBox(HWND parent, HWND owner, PFNWP proc, HMODULE module, ULONG id, PVOID createParams);
 HACCEL WinLoadAccelTable(HAB hab, HMODULE module, ULONG id);
+// A pointer handle owns a copy of the icon: it outlives the library it was loaded from.
 HPOINTER WinLoadPointer(HWND desktop, HMODULE module, ULONG id);
+BOOL WinDestroyPointer(HPOINTER pointer);

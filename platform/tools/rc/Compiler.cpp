@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 
+#include "platform/res/ImageFormat.h"
 #include "platform/tools/rc/IconFile.h"
 #include "platform/tools/rc/RcError.h"
 #include "platform/tools/rc/Symbols.h"
@@ -237,7 +238,7 @@ private:
     }
 
     std::vector<MenuItemTemplate> menuItems(TokenStream& ts, int depth) {
-        if (depth > 8) ts.fail("submenus nested too deeply");
+        if (depth > resimage::MaxMenuDepth) ts.fail("submenus nested too deeply");
         std::vector<MenuItemTemplate> items;
         ts.expectWord("BEGIN");
         while (!atBlockEnd(ts)) {
