@@ -43,12 +43,15 @@ inline constexpr ULONG MM_SETDEFAULTITEMID = 0x018B;
 inline constexpr ULONG MM_QUERYDEFAULTITEMID = 0x018C;
 inline constexpr ULONG MM_SELECTITEM = 0x018D;
 
+// Id of the system menu's one top-level item, the owner of its pull-down.
+inline constexpr USHORT SC_SYSMENU = 0xE000;
+
 struct MENUITEM {
-    SHORT iPosition;     // MIT_END appends
-    USHORT afStyle;      // MIS_*
-    USHORT afAttribute;  // MIA_*
+    SHORT iPosition;    // MIT_END appends
+    USHORT afStyle;     // MIS_*
+    USHORT afAttribute; // MIA_*
     USHORT id;
-    HWND hwndSubMenu;    // submenu to attach, or read back by MM_QUERYITEM
+    HWND hwndSubMenu; // submenu to attach, or read back by MM_QUERYITEM
     ULONG hItem;
 };
 
@@ -69,3 +72,6 @@ HWND WinCreateMenu(HWND owner, const MenuTemplate& menu);
 // Shows the menu at (x, y) in the parent's coordinates and returns at once; the choice arrives as
 // WM_COMMAND at the owner, the end of the menu as WM_MENUEND.
 BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG idItem, ULONG options);
+// Opens the pull-down of the frame's system menu (FID_SYSMENU) with its top-left corner at (x, y)
+// on the desktop: what a click on the system-menu button or Alt+Space does.
+BOOL WinPopupSystemMenu(HWND frame, LONG x, LONG y);

@@ -1,0 +1,169 @@
+// WC_LISTBOX: items and selection live in ListItems; the view mirrors them and reports clicks.
+// Button-1 messages without a native event (sent by the program) select the line under the point
+// from the model's own layout, which the view shares.
+#include <algorithm>
+#include <cstring>
+
+#include "platform/win/ControlState.h"
+#include "platform/win/DialogKeys.h"
+
+namespace win {
+namespace {
+
+ListBoxData* data(HWND hwnd) {
+    return WinClassData<ListBoxData>(hwnd);
+}
+
+void notifyOwner(HWND hwnd, USHORT code) {
+    HWND owner = WinQueryWindow(hwnd, QW_OWNER);
+    if (owner) WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), hwnd);
+}
+
+LONG indexArg(MPARAM mp) {
+    return static_cast<SHORT>(SHORT1FROMMP(mp));
+}
+PCSZ textArg(MPARAM mp) {
+    auto text = static_cast<PCSZ>(PVOIDFROMMP(mp));
+    return text ? text : "";
+}
+
+MRESULT create(HWND hwnd) {
+    bool multiple = WinQueryWindowULong(hwnd, QWL_STYLE) & LS_MULTIPLESEL;
+    WinSetClassData(hwnd, std::make_unique<ListBoxData>(multiple));
+    return FALSE;
+}
+
+MRESULT insertItem(HWND hwnd, ListBoxData& d, LONG index, PCSZ text) {
+    LONG at = d.items.insert(index, text);
+    WinRefreshView(hwnd);
+    return MRFROMLONG(at);
+}
+
+MRESULT changed(HWND hwnd, bool ok) {
+    if (ok) WinRefreshView(hwnd);
+    return ok;
+}
+
+MRESULT deleteItem(HWND hwnd, ListBoxData& d, LONG index) {
+    changed(hwnd, d.items.erase(index));
+    d.top = std::clamp<LONG>(d.top, 0, std::max<LONG>(d.items.count() - 1, 0));
+    return MRFROMLONG(d.items.count());
+}
+
+MRESULT selectItem(HWND hwnd, ListBoxData& d, LONG index, bool on) {
+    if (index == LIT_NONE && !on) {
+        for (LONG i = d.items.nextSelected(LIT_FIRST); i != LIT_NONE; i = d.items.nextSelected(i))
+            d.items.select(i, false);
+        return changed(hwnd, true);
+    }
+    return changed(hwnd, d.items.select(index, on));
+}
+
+MRESULT itemTextLength(const ListBoxData& d, LONG index) {
+    const std::string* text = d.items.text(index);
+    return text ? MRFROMLONG(static_cast<LONG>(text->size())) : MRFROMLONG(LIT_ERROR);
+}
+
+// Copies at most size - 1 bytes, never part of a character, and a NUL.
+MRESULT itemText(const ListBoxData& d, LONG index, USHORT size, char* buffer) {
+    const std::string* text = d.items.text(index);
+    if (!text || !buffer || size == 0) return 0;
+    size_t n = utf8::fitPrefix(*text, size - 1u);
+    std::memcpy(buffer, text->data(), n);
+    buffer[n] = '\0';
+    return n;
+}
+
+LONG indexAt(HWND hwnd, const ListBoxData& d, MPARAM mp1) {
+    RECTL rect{};
+    WinQueryWindowRect(hwnd, &rect);
+    LONG fromTop = rect.yTop - 1 - static_cast<SHORT>(SHORT2FROMMP(mp1));
+    if (fromTop < 0) return LIT_NONE;
+    LONG index = d.top + fromTop / listBoxItemHeight(hwnd);
+    return index < d.items.count() ? index : LIT_NONE;
+}
+
+MRESULT button1(HWND hwnd, ListBoxData& d, ULONG msg, MPARAM mp1) {
+    if (WinRunNativeDefault(hwnd, msg)) return TRUE;
+    LONG index = indexAt(hwnd, d, mp1);
+    if (index == LIT_NONE) return TRUE;
+    if (msg == WM_BUTTON1DOWN) listBoxUserClick(hwnd, index);
+    if (msg == WM_BUTTON1DBLCLK) notifyOwner(hwnd, LN_ENTER);
+    return TRUE;
+}
+
+MRESULT key(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    USHORT flags = SHORT1FROMMP(mp1), vk = SHORT2FROMMP(mp2);
+    bool enter = (flags & KC_VIRTUALKEY) && (vk == VK_ENTER || vk == VK_NEWLINE);
+    if (enter && !(flags & KC_KEYUP)) {
+        notifyOwner(hwnd, LN_ENTER);
+        return TRUE;
+    }
+    return passDialogKey(hwnd, KeyUser::List, mp1, mp2) || WinRunNativeDefault(hwnd, msg) ||
+           WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+MRESULT message(HWND hwnd, ListBoxData& d, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case LM_QUERYITEMCOUNT: return MRFROMLONG(d.items.count());
+    case LM_INSERTITEM: return insertItem(hwnd, d, indexArg(mp1), textArg(mp2));
+    case LM_SETITEMTEXT: return changed(hwnd, d.items.setText(indexArg(mp1), textArg(mp2)));
+    case LM_DELETEITEM: return deleteItem(hwnd, d, indexArg(mp1));
+    case LM_DELETEALL: d.items.clear(), d.top = 0; return changed(hwnd, true);
+    case LM_SELECTITEM: return selectItem(hwnd, d, indexArg(mp1), mp2 != 0);
+    case LM_QUERYSELECTION: return MRFROMLONG(d.items.nextSelected(indexArg(mp1)));
+    case LM_QUERYITEMTEXTLENGTH: return itemTextLength(d, indexArg(mp1));
+    case LM_QUERYITEMTEXT:
+        return itemText(d, indexArg(mp1), SHORT2FROMMP(mp1), static_cast<char*>(PVOIDFROMMP(mp2)));
+    case LM_SETTOPINDEX:
+        d.top = std::clamp<LONG>(indexArg(mp1), 0, std::max<LONG>(d.items.count() - 1, 0));
+        return changed(hwnd, true);
+    case LM_QUERYTOPINDEX: return MRFROMLONG(d.items.count() ? d.top : LIT_NONE);
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK: return button1(hwnd, d, msg, mp1);
+    case WM_BUTTON1UP:
+    case WM_MOUSEMOVE: WinRunNativeDefault(hwnd, msg); return TRUE;
+    case WM_BUTTON2MOTIONSTART: return WinSendMsg(hwnd, WM_BEGINDRAG, mp1, mp2);
+    case WM_CHAR: return key(hwnd, msg, mp1, mp2);
+    case WM_PRESPARAMCHANGED: WinRefreshView(hwnd); return 0;
+    default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    }
+}
+
+MRESULT listBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_CREATE) return create(hwnd);
+    ListBoxData* d = data(hwnd);
+    if (!d) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    return message(hwnd, *d, msg, mp1, mp2);
+}
+
+} // namespace
+
+void registerListBoxClass() {
+    WinRegisterSystemClass(WC_LISTBOX, listBoxProc, 0, 0);
+}
+
+void listBoxUserClick(HWND box, LONG index) {
+    ListBoxData* d = data(box);
+    if (!d) return;
+    bool on = d->items.multiple() ? !d->items.isSelected(index) : true;
+    if (!d->items.select(index, on)) return;
+    WinRefreshView(box);
+    notifyOwner(box, LN_SELECT);
+}
+
+void listBoxUserEnter(HWND box) {
+    notifyOwner(box, LN_ENTER);
+}
+
+} // namespace win
+
+namespace win {
+
+LONG listBoxItemHeight(HWND box) {
+    constexpr LONG headless = 16; // the default font's line height on a typical desktop
+    LONG h = memoleafListItemHeight ? memoleafListItemHeight(box) : headless;
+    return h > 0 ? h : headless;
+}
+
+} // namespace win

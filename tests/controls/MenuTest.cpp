@@ -1,0 +1,155 @@
+// Menus through their messages: the frame's system menu, pop-up menus and conditional cascades.
+#include <string>
+
+#include "ControlFixture.h"
+#include "platform/res/Templates.h"
+
+namespace {
+
+class MenuTest : public ControlTest {
+protected:
+    HWND frameWithSysMenu(HWND* client) {
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_HIDEMAX;
+        return WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Owner", "Note 1", 0, NULLHANDLE, 0, client);
+    }
+    static HWND pullDownOf(HWND sysMenu) {
+        USHORT id = SHORT1FROMMR(WinSendMsg(sysMenu, MM_ITEMIDFROMPOSITION, 0, 0));
+        MENUITEM item{};
+        WinSendMsg(sysMenu, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(&item));
+        return item.hwndSubMenu;
+    }
+    // Menu 1 of the notes: item 8 holds the hide-all cascade (14 and 15).
+    MenuTemplate contextMenu() {
+        MenuTemplate t;
+        t.id = 1;
+        t.items = {{"~New Note", 1, MIS_TEXT, 0, {}},
+                   {"", 65535, MIS_SEPARATOR, MIA_DISABLED, {}},
+                   {"~Hide",
+                    8,
+                    MIS_TEXT | MIS_SUBMENU,
+                    0,
+                    {{"Hide ~All", 14, MIS_TEXT, 0, {}}, {"Hide All ~But This", 15, MIS_TEXT, 0, {}}}},
+                   {"~Close & Delete Note", 3, MIS_TEXT, 0, {}}};
+        return t;
+    }
+    HWND cascadeOf(HWND menu, USHORT id) {
+        MENUITEM item{};
+        WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(&item));
+        return item.hwndSubMenu;
+    }
+};
+
+TEST_F(MenuTest, SystemMenuOwnsThePullDownWithTheSystemsItems) {
+    HWND client = NULLHANDLE;
+    HWND frame = frameWithSysMenu(&client);
+    HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU);
+    ASSERT_NE(sysMenu, NULLHANDLE);
+    HWND pullDown = pullDownOf(sysMenu);
+    ASSERT_NE(pullDown, NULLHANDLE);
+    for (USHORT sc : {SC_RESTORE, SC_MOVE, SC_SIZE, SC_HIDE, SC_MAXIMIZE, SC_CLOSE})
+        EXPECT_GE(LONGFROMMR(WinSendMsg(pullDown, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(sc, FALSE), 0)), 0)
+            << sc;
+    EXPECT_LT(LONGFROMMR(WinSendMsg(pullDown, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(SC_SIZE, FALSE), 0)), 3);
+
+    // The program's additions: Best Size among the system's items, an item at the end.
+    MENUITEM best{3, MIS_TEXT, 0, 21, NULLHANDLE, 0};
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(pullDown, MM_INSERTITEM, MPFROMP(&best), MPFROMP("Best Size\tAlt+F9"))),
+              3);
+    MENUITEM wrap{MIT_END, MIS_TEXT, 0, 9, NULLHANDLE, 0};
+    WinSendMsg(pullDown, MM_INSERTITEM, MPFROMP(&wrap), MPFROMP("Wordwrap\tF4"));
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(pullDown, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(21, FALSE), 0)), 3);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(pullDown, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(7, FALSE), 0)), -1);
+
+    // Check marks and SC_CLOSE are reached from the system menu through the submenu search.
+    EXPECT_TRUE(
+        WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(9, TRUE), MPFROM2SHORT(MIA_CHECKED, MIA_CHECKED)));
+    EXPECT_EQ(WinSendMsg(pullDown, MM_QUERYITEMATTR, MPFROM2SHORT(9, FALSE), MPFROMSHORT(MIA_CHECKED)),
+              MIA_CHECKED);
+    EXPECT_FALSE(WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(9, FALSE), MPFROM2SHORT(MIA_CHECKED, 0)));
+
+    ASSERT_TRUE(WinPopupSystemMenu(frame, 10, 10));
+    ASSERT_TRUE(WinTestChooseMenuItem(pullDown, 9));
+    pump();
+    EXPECT_EQ(commands(), std::vector<USHORT>{9}) << "added items send WM_COMMAND, passed on to the client";
+    ASSERT_TRUE(WinPopupSystemMenu(frame, 10, 10));
+    WinTestChooseMenuItem(pullDown, SC_CLOSE);
+    pump();
+    EXPECT_EQ(count(WM_CLOSE, 0), 1u) << "Close is the system's: WM_SYSCOMMAND, then WM_CLOSE at the client";
+
+    notes().clear();
+    WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(SC_CLOSE, TRUE),
+               MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
+    ASSERT_TRUE(WinPopupSystemMenu(frame, 10, 10));
+    WinTestChooseMenuItem(pullDown, SC_CLOSE);
+    pump();
+    EXPECT_EQ(count(WM_CLOSE, 0), 0u) << "a disabled item cannot be chosen";
+
+    // Detached from the frame the menu keeps its items and marks.
+    WinSetParent(sysMenu, HWND_OBJECT, FALSE);
+    EXPECT_EQ(pullDownOf(sysMenu), pullDown);
+    EXPECT_TRUE(WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(9, TRUE), MPFROM2SHORT(MIA_CHECKED, 0)));
+}
+
+TEST_F(MenuTest, ConditionalCascadeRunsItsDefaultItem) {
+    HWND menu = WinCreateMenu(owner, contextMenu());
+    HWND cascade = cascadeOf(menu, 8);
+    ASSERT_NE(cascade, NULLHANDLE);
+    struct Case {
+        const char* name;
+        bool conditional;
+        USHORT chosen;
+        std::vector<USHORT> expected;
+    } cases[] = {
+        {"plain submenu item does nothing", false, 8, {}},
+        {"cascade item runs its default", true, 8, {14}},
+        {"an item of the opened cascade", true, 15, {15}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        notes().clear();
+        WinSetWindowBits(cascade, QWL_STYLE, c.conditional ? MS_CONDITIONALCASCADE : 0,
+                         MS_CONDITIONALCASCADE);
+        WinSendMsg(cascade, MM_SETDEFAULTITEMID, MPFROMSHORT(14), 0);
+        ASSERT_TRUE(WinPopupMenu(owner, owner, menu, 20, 20, 0, 0x02C6));
+        EXPECT_EQ(WinTestOpenPopupMenu(), menu);
+        ASSERT_TRUE(WinTestChooseMenuItem(menu, c.chosen));
+        pump();
+        EXPECT_EQ(commands(), c.expected);
+        EXPECT_EQ(count(WM_MENUEND, 0), 1u);
+        EXPECT_EQ(WinTestOpenPopupMenu(), NULLHANDLE);
+    }
+}
+
+TEST_F(MenuTest, CommandArrivesAfterTheOwnerDestroyedTheMenuAtMenuEnd) {
+    destroyMenuAtEnd() = true;
+    HWND menu = WinCreateMenu(owner, contextMenu());
+    HWND cascade = cascadeOf(menu, 8);
+    ASSERT_TRUE(WinPopupMenu(owner, owner, menu, 20, 20, 0, 0x02C6));
+    ASSERT_TRUE(WinTestChooseMenuItem(menu, 3));
+    pump();
+    EXPECT_EQ(commands(), std::vector<USHORT>{3});
+    EXPECT_FALSE(WinIsWindow(hab, menu));
+    EXPECT_FALSE(WinIsWindow(hab, cascade)) << "submenus go with their menu";
+    EXPECT_FALSE(WinPopupMenu(owner, owner, menu, 0, 0, 0, 0)) << "a dead menu does nothing";
+}
+
+TEST_F(MenuTest, TextItemWithASubmenuHandleCarriesIt) {
+    HWND pullDown = WinCreateMenu(owner, MenuTemplate{});
+    MenuTemplate hideAll;
+    hideAll.items = {{"Hide ~All", 14, MIS_TEXT, 0, {}}, {"Hide All ~But This", 15, MIS_TEXT, 0, {}}};
+    HWND submenu = WinCreateMenu(pullDown, hideAll);
+    MENUITEM item{MIT_END, MIS_TEXT, 0, 0, submenu, 0};
+    WinSendMsg(pullDown, MM_INSERTITEM, MPFROMP(&item), MPFROMP("Hide All Notes"));
+    MENUITEM read{};
+    ASSERT_TRUE(WinSendMsg(pullDown, MM_QUERYITEM, MPFROM2SHORT(0, FALSE), MPFROMP(&read)));
+    EXPECT_EQ(read.hwndSubMenu, submenu);
+    EXPECT_EQ(WinQueryWindow(submenu, QW_OWNER), pullDown);
+    char text[32];
+    WinSendMsg(pullDown, MM_QUERYITEMTEXT, MPFROM2SHORT(15, sizeof text), MPFROMP(text));
+    EXPECT_STREQ(text, "Hide All ~But This");
+    WinSendMsg(pullDown, MM_DELETEITEM, MPFROM2SHORT(0, FALSE), 0);
+    EXPECT_FALSE(WinIsWindow(hab, submenu));
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(pullDown, MM_QUERYITEMCOUNT, 0, 0)), 0);
+}
+
+} // namespace
