@@ -19,6 +19,9 @@ if(MEMOLEAF_SANITIZE)
     add_link_options(-fsanitize=${MEMOLEAF_SANITIZE})
 endif()
 
+# Everything the ThreadSanitizer run needs, so that it need not build the whole tree.
+add_custom_target(memoleaf_threads_tests)
+
 # memoleaf_library(name SOURCES ... [LIBS ...] [PRIVATE_LIBS ...])
 function(memoleaf_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PRIVATE_LIBS" ${ARGN})
@@ -58,6 +61,7 @@ function(memoleaf_test name)
     endif()
     if(ARG_THREADS)
         list(APPEND labels threads)
+        add_dependencies(memoleaf_threads_tests ${name})
     endif()
     if(NOT ARG_TIMEOUT)
         set(ARG_TIMEOUT 180)
