@@ -1,0 +1,279 @@
+// The real memoleaf in a temporary program directory, scripted with the real leafctl.
+#include "ProcessHarness.h"
+
+#include "control/ControlBlock.h"
+#include "control/LeafctlCommand.h"
+#include "platform/dos/Dos.h"
+#include "platform/prf/Prf.h"
+#include "platform/win/Win.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <cstring>
+#include <set>
+#include <thread>
+
+namespace {
+
+std::vector<BYTE> ReadValue(HINI profile, const char* key) {
+    ULONG size = 0;
+    PrfQueryProfileSize(profile, "Memoleaf", key, &size);
+    std::vector<BYTE> bytes(size);
+    ULONG cb = size;
+    PrfQueryProfileData(profile, "Memoleaf", key, bytes.data(), &cb);
+    bytes.resize(cb);
+    return bytes;
+}
+
+constexpr int Failed = LEAFCTL_EXIT_FAILED & 0xFF;     // 16
+constexpr int TooLarge = LEAFCTL_EXIT_TOOLARGE & 0xFF; // 36
+
+std::string framed(std::string_view text) {
+    return FramedMessage(text);
+}
+
+// The block of a running manager, opened as a client would; the test only reads it.
+const ControlBlock* openBlock(const ProgramDirectory& dir) {
+    const std::string name = ControlBlockName(dir.path().string() + "/");
+    PVOID memory = nullptr;
+    if (DosGetNamedSharedMem(&memory, name.c_str(), PAG_READ | PAG_WRITE) != NO_ERROR) return nullptr;
+    return static_cast<const ControlBlock*>(memory);
+}
+
+// A manager that runs for the test's scope and is killed if the test did not end it.
+class Manager {
+public:
+    explicit Manager(const ProgramDirectory& dir) : pid_(dir.startReady()) {}
+    ~Manager() {
+        if (pid_ > 0) KillAndReap(pid_);
+    }
+    Manager(const Manager&) = delete;
+    Manager& operator=(const Manager&) = delete;
+    pid_t pid() const { return pid_; }
+    // Waits for the manager's own end.
+    std::optional<int> exited(std::chrono::milliseconds timeout) {
+        auto status = WaitForExit(pid_, timeout);
+        if (status) pid_ = -1;
+        return status;
+    }
+
+private:
+    pid_t pid_;
+};
+
+// Every global key but MaxNoteNumber, in its stored form, with its default. NotesList records
+// whether the notes list window existed at exit, and this program has none yet.
+void ExpectDefaultGlobalSettings(const std::filesystem::path& ini) {
+    const HINI profile = PrfOpenProfile(NULLHANDLE, ini.c_str());
+    ASSERT_NE(profile, NULLHANDLE) << ini;
+    std::set<std::string> keys;
+    char list[4096] = {};
+    ULONG cb = sizeof list;
+    ASSERT_TRUE(PrfQueryProfileData(profile, "Memoleaf", nullptr, list, &cb));
+    for (const char* key = list; *key; key += std::strlen(key) + 1)
+        keys.insert(key);
+    const std::set<std::string> expectedKeys = {"WordWrapIsStandard",
+                                                "NewNotesHaveNoTitlebar",
+                                                "NotesInWindowList",
+                                                "SaveToIni",
+                                                "ChangeWindowText",
+                                                "MoveMB2",
+                                                "MoveMB3",
+                                                "UseBorderColor",
+                                                "FirstLineIsHeadline",
+                                                "NotesHaveScrollbar",
+                                                "CloseLastNote",
+                                                "ConfirmNoteClose",
+                                                "StandardFont",
+                                                "StandardBack",
+                                                "StandardText",
+                                                "BorderColor",
+                                                "NotesList"};
+    EXPECT_EQ(keys, expectedKeys);
+
+    const std::pair<const char*, const char*> strings[] = {{"WordWrapIsStandard", "YES"},
+                                                           {"NewNotesHaveNoTitlebar", "NO"},
+                                                           {"NotesInWindowList", "YES"},
+                                                           {"SaveToIni", "NO"},
+                                                           {"ChangeWindowText", "YES"},
+                                                           {"MoveMB2", "YES"},
+                                                           {"MoveMB3", "NO"},
+                                                           {"UseBorderColor", "NO"},
+                                                           {"FirstLineIsHeadline", "NO"},
+                                                           {"NotesHaveScrollbar", "NO"},
+                                                           {"NotesList", "NO"}};
+    for (const auto& [key, value] : strings) {
+        // Stored as a profile string: the text and its NUL.
+        std::vector<BYTE> bytes = ReadValue(profile, key);
+        EXPECT_EQ(std::string(bytes.begin(), bytes.end()), std::string(value) + '\0') << key;
+    }
+    const std::pair<const char*, std::vector<BYTE>> data[] = {
+        {"CloseLastNote", {0, 0, 0, 0}},      {"ConfirmNoteClose", {1, 0, 0, 0}},
+        {"StandardBack", {0x8C, 0xFF, 0xFF}}, {"StandardText", {0, 0, 0}},
+        {"BorderColor", {0x8C, 0xFF, 0xFF}},  {"StandardFont", {}}};
+    for (const auto& [key, value] : data)
+        EXPECT_EQ(ReadValue(profile, key), value) << key;
+    PrfCloseProfile(profile);
+}
+
+// The desktop as the platform layer reports it to this test process, on the same display.
+SWP DesktopPos() {
+    static const SWP desktop = [] {
+        WinInitialize(0);
+        SWP swp{};
+        WinQueryWindowPos(HWND_DESKTOP, &swp);
+        return swp;
+    }();
+    return desktop;
+}
+
+void expectRun(const LeafctlRun& run, int status, const std::string& output) {
+    ASSERT_TRUE(run.finished) << "leafctl did not end";
+    EXPECT_EQ(run.exitStatus, status);
+    EXPECT_EQ(run.output, output);
+}
+
+} // namespace
+
+TEST(ManagerProcess, AnswersRequestsThatNeedNoNote) {
+    ProgramDirectory dir;
+    Manager manager(dir);
+    SCOPED_TRACE(dir.path().string());
+    expectRun(dir.leafctl({"NOOP"}), 0, "");
+    expectRun(dir.leafctl({"EXIST", "5"}), 0, "0\n");
+    expectRun(dir.leafctl({"CREATE"}), 0, "0\n");
+    expectRun(dir.leafctl({"GETPOSX", "1"}), 0, "0\n");
+    expectRun(dir.leafctl({"SETPOSXY", "3", "100"}), Failed, framed(TooFewParametersMessage(3)));
+    expectRun(dir.leafctl({"SHOWX", "1"}), Failed, framed(MsgNotUnderstood));
+    expectRun(dir.leafctl({}), Failed, framed(MsgNotUnderstood));
+    expectRun(dir.leafctl({"SHOW", "-1"}), TooLarge, framed(MsgTooLarge));
+
+    expectRun(dir.leafctl({"show", "70000"}), 0, "");
+    const ControlBlock* block = openBlock(dir);
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(block->CommandCode, CMD_SHOW);
+    EXPECT_EQ(block->NoteNumber, 4464);
+    EXPECT_EQ(block->Version, ControlVersion);
+    EXPECT_NE(block->TargetWindow, NULLHANDLE);
+}
+
+TEST(ManagerProcess, ReportsTheDesktopSize) {
+    ProgramDirectory dir("a:b::c");
+    Manager manager(dir);
+    const LeafctlRun x = dir.leafctl({"GETDESKTOPX"});
+    const LeafctlRun y = dir.leafctl({"getdesktopy"});
+    ASSERT_TRUE(x.finished && y.finished);
+    const long width = std::stol(x.output);
+    const long height = std::stol(y.output);
+    EXPECT_GT(width, 0);
+    EXPECT_GT(height, 0);
+    EXPECT_EQ(x.exitStatus, width & 0xFF);
+    EXPECT_EQ(y.exitStatus, height & 0xFF);
+    const SWP desktop = DesktopPos();
+    EXPECT_EQ(width, desktop.cx);
+    EXPECT_EQ(height, desktop.cy);
+}
+
+TEST(ManagerProcess, ASecondStartEndsAtOnceAndTheFirstRunsOn) {
+    ProgramDirectory dir;
+    Manager first(dir);
+    const pid_t second = dir.startMemoleaf();
+    EXPECT_EQ(WaitForExit(second, 5s), std::optional<int>(0));
+    expectRun(dir.leafctl({"NOOP"}), 0, "");
+}
+
+TEST(ManagerProcess, ManagersOfTwoDirectoriesAreIndependent) {
+    ProgramDirectory one("one");
+    ProgramDirectory two("two");
+    Manager first(one);
+    Manager second(two);
+    expectRun(one.leafctl({"EXIT"}), 0, "");
+    EXPECT_EQ(first.exited(5s), std::optional<int>(0));
+    expectRun(two.leafctl({"NOOP"}), 0, "");
+    expectRun(one.leafctl({"NOOP"}), Failed, framed(MsgNotRunning));
+}
+
+TEST(ManagerProcess, WithoutAManagerEveryCommandButWaitSaysSo) {
+    ProgramDirectory dir;
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"NOOP"},
+                                                 {"EXIT"},
+                                                 {"SHOW", "-1"},
+                                                 {"SETPOSXY", "1"},
+                                                 {"NOSUCHCOMMAND"},
+                                                 {}}) {
+        SCOPED_TRACE(args.empty() ? "(none)" : args[0]);
+        expectRun(dir.leafctl(args), Failed, framed(MsgNotRunning));
+    }
+}
+
+TEST(ManagerProcess, WaitReturnsOnceTheManagerRuns) {
+    ProgramDirectory dir;
+    const pid_t waiting = dir.startLeafctl({"wait"});
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(WaitForExit(waiting, 0ms), std::nullopt) << "WAIT ended before memoleaf started";
+    const pid_t pid = dir.startMemoleaf();
+    EXPECT_EQ(WaitForExit(waiting, 10s), std::optional<int>(0));
+    expectRun(dir.leafctl({"WAIT"}, 2s), 0, "");
+    KillAndReap(pid);
+}
+
+TEST(ManagerProcess, ExitEndsTheManagerAndStoresTheGlobalSettings) {
+    ProgramDirectory dir;
+    Manager manager(dir);
+    expectRun(dir.leafctl({"EXIT"}), 0, "");
+    EXPECT_EQ(manager.exited(3s), std::optional<int>(0));
+    expectRun(dir.leafctl({"NOOP"}), Failed, framed(MsgNotRunning));
+    ExpectDefaultGlobalSettings(dir.path() / "MEMOLEAF.INI");
+}
+
+TEST(ManagerProcess, AKilledManagerDoesNotBlockTheNextStart) {
+    ProgramDirectory dir;
+    {
+        Manager killed(dir);
+        KillAndReap(killed.pid());
+    }
+    const auto started = std::chrono::steady_clock::now();
+    Manager manager(dir);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    expectRun(dir.leafctl({"NOOP"}), 0, "");
+}
+
+TEST(ManagerProcess, ConcurrentClientsAreAllAnswered) {
+    ProgramDirectory dir;
+    Manager manager(dir);
+    const std::string expected = dir.leafctl({"GETDESKTOPX"}).output;
+    ASSERT_FALSE(expected.empty());
+    constexpr int Clients = 8;
+    constexpr int Requests = 200;
+    std::vector<int> answered(Clients, 0);
+    std::vector<std::thread> clients;
+    for (int c = 0; c < Clients; ++c)
+        clients.emplace_back([&, c] {
+            for (int r = 0; r < Requests; ++r) {
+                const LeafctlRun run = dir.leafctl({r % 2 ? "GETDESKTOPX" : "NOOP"}, 30s);
+                if (run.finished && run.output == (r % 2 ? expected : "")) ++answered[c];
+            }
+        });
+    for (std::thread& t : clients)
+        t.join();
+    for (int c = 0; c < Clients; ++c)
+        EXPECT_EQ(answered[c], Requests) << "client " << c;
+}
+
+TEST(ManagerProcess, AClientKilledHoldingTheRequestMutexDoesNotBlockTheNext) {
+    ProgramDirectory dir;
+    Manager manager(dir);
+    // A stopped manager leaves the client inside its request, holding RequestMutex.
+    ASSERT_EQ(kill(manager.pid(), SIGSTOP), 0);
+    const pid_t holder = dir.startLeafctl({"NOOP"});
+    std::this_thread::sleep_for(300ms);
+    ASSERT_EQ(WaitForExit(holder, 0ms), std::nullopt) << "the request was answered by a stopped manager";
+    KillAndReap(holder);
+    ASSERT_EQ(kill(manager.pid(), SIGCONT), 0);
+    const auto started = std::chrono::steady_clock::now();
+    expectRun(dir.leafctl({"EXIST", "3"}), 0, "0\n");
+    // Well below the 10 000 ms a client waits for the mutex before it gives up.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
