@@ -235,7 +235,8 @@ MRESULT WinDispatchMsg(HAB, const QMSG* msg) {
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     apiEntry();
-    if (hwnd && !WinIsWindow(NULLHANDLE, hwnd)) return remote::postMsg(hwnd, msg, mp1, mp2); // another process's
+    if (hwnd && !WinIsWindow(NULLHANDLE, hwnd))
+        return remote::postMsg(hwnd, msg, mp1, mp2); // another process's
     Lock lock(state().lock);
     if (!hwnd) {
         MessageQueue* q = currentQueue();

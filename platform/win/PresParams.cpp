@@ -14,7 +14,8 @@ HWND inheritsFrom(const Window& w) {
     return w.parent == HWND_DESKTOP || w.parent == HWND_OBJECT ? NULLHANDLE : w.parent;
 }
 
-// Windows whose value of id now comes from hwnd (hwnd included): they redraw.
+// Windows whose value of id now comes from hwnd: hwnd first, then the inheriting ones in order of
+// creation. They redraw.
 std::vector<HWND> affectedBy(HWND hwnd, ULONG id) {
     std::vector<HWND> out;
     for (auto& [h, w] : state().windows) {
@@ -26,6 +27,8 @@ std::vector<HWND> affectedBy(HWND hwnd, ULONG id) {
             if (v->presParams.count(id)) break;
         }
     }
+    std::sort(out.begin(), out.end(),
+              [hwnd](HWND a, HWND b) { return a != b && (a == hwnd || (b != hwnd && a < b)); });
     return out;
 }
 

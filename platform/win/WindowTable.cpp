@@ -1,4 +1,5 @@
 // The table of window records and the lookups every API entry starts with.
+#include "platform/dos/CritSec.h"
 #include "platform/win/WinPrivate.h"
 
 namespace win {
@@ -16,7 +17,8 @@ void setError(ERRORID error) {
     lastError = error;
 }
 
-void apiEntry() {}
+// Every API entry passes the critical-section gate before it takes the layer's lock.
+void apiEntry() { DosCritSecGate(); }
 
 Window* findQuiet(HWND hwnd) {
     auto& windows = state().windows;

@@ -1,0 +1,135 @@
+// The Qt adapter behind the window core: Qt's event processing runs inside WinGetMsg on the
+// window thread, a post from any thread wakes it through one custom event, and the top-level
+// views mirror the model's shown windows.
+#include <QApplication>
+#include <QCursor>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <atomic>
+#include <unistd.h>
+
+#include "platform/qt/Conversions.h"
+#include "platform/qt/QtPrivate.h"
+#include "platform/win/Backend.h"
+
+namespace {
+
+const QEvent::Type kWake = static_cast<QEvent::Type>(QEvent::User + 0x4D4C);
+
+class Waker final : public QObject {
+public:
+    std::atomic<bool> pending{false};
+
+protected:
+    bool event(QEvent* e) override {
+        if (e->type() != kWake) return QObject::event(e);
+        pending = false;
+        return true;
+    }
+};
+
+class QtBackend final : public Backend {
+public:
+    void attach() override {
+        if (!QApplication::instance()) {
+            static int argc = 1;
+            static char name[] = "memoleaf";
+            static char* argv[] = {name, nullptr};
+            app_ = std::make_unique<QApplication>(argc, argv);
+        }
+        QApplication::setQuitOnLastWindowClosed(false);
+        waker_ = std::make_unique<Waker>();
+        readDesktop();
+        if (QScreen* s = QGuiApplication::primaryScreen())
+            QObject::connect(s, &QScreen::virtualGeometryChanged, waker_.get(), [this] { readDesktop(); });
+        QObject::connect(qApp, &QGuiApplication::focusWindowChanged, waker_.get(),
+                         [this](QWindow* w) { focusWindowChanged(w); });
+    }
+
+    void wake() override {
+        if (!waker_ || waker_->pending.exchange(true)) return;
+        QCoreApplication::postEvent(waker_.get(), std::make_unique<QEvent>(kWake).release());
+    }
+
+    void processEvents(bool wait) override {
+        QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+    }
+
+    void sync(HWND top) override {
+        auto it = tops_.find(top);
+        if (!WinIsWindow(NULLHANDLE, top) || WinQueryWindow(top, QW_PARENT) != HWND_DESKTOP) {
+            if (it != tops_.end()) tops_.erase(it);
+            return;
+        }
+        if (it == tops_.end()) {
+            // Widgets exist only for windows that have been shown.
+            if (!WinIsWindowVisible(top)) return;
+            it = tops_.emplace(top, std::make_unique<TopLevelView>(top)).first;
+        }
+        it->second->sync();
+    }
+
+    void refresh(HWND hwnd) override {
+        if (TopLevelView* t = topOf(hwnd)) t->refreshWindow(hwnd);
+    }
+
+    void destroyed(HWND hwnd) override {
+        if (tops_.erase(hwnd)) return;
+        for (auto& [h, t] : tops_)
+            t->forget(hwnd);
+    }
+
+    bool trackFrame(HWND frame, USHORT flags) override {
+        auto it = tops_.find(frame);
+        return it != tops_.end() && it->second->track(flags);
+    }
+
+    void focusChanged(HWND hwnd) override {
+        if (TopLevelView* t = topOf(hwnd)) t->focusTo(hwnd);
+    }
+
+    LONG desktopWidth() override { return desktopWidth_; }
+    LONG desktopHeight() override { return desktopHeight_; }
+
+    POINTL pointerPos() override {
+        if (gettid() != getpid() || !waker_) return POINTL{0, 0};
+        const QRect d = desktopArea();
+        const QPoint p = QCursor::pos();
+        return POINTL{p.x() - d.x(), d.height() - 1 - (p.y() - d.y())};
+    }
+
+private:
+    TopLevelView* topOf(HWND hwnd) {
+        auto it = tops_.find(topLevelWindowOf(hwnd));
+        return it == tops_.end() ? nullptr : it->second.get();
+    }
+
+    void readDesktop() {
+        const QRect d = desktopArea();
+        desktopWidth_ = d.width();
+        desktopHeight_ = d.height();
+    }
+
+    // Activation moving to nothing while the model's active frame is still on screen means the
+    // user went to another application: our focus window loses the focus.
+    void focusWindowChanged(QWindow* w) {
+        if (w) return;
+        const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+        auto it = tops_.find(active);
+        if (it != tops_.end() && it->second->isVisible()) WinToolkitFocusLeft(ToolkitKey{});
+    }
+
+    std::unique_ptr<QApplication> app_;
+    std::unique_ptr<Waker> waker_;
+    std::map<HWND, std::unique_ptr<TopLevelView>> tops_;
+    std::atomic<LONG> desktopWidth_{1280}, desktopHeight_{1024};
+};
+
+} // namespace
+
+extern "C" Backend* memoleafToolkitBackend() {
+    static QtBackend backend;
+    return &backend;
+}

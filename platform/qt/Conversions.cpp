@@ -1,0 +1,41 @@
+#include "platform/qt/Conversions.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "platform/win/Win.h"
+
+QRect desktopArea() {
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->virtualGeometry() : QRect(0, 0, 1280, 1024);
+}
+
+QRect toQtRect(LONG x, LONG y, LONG cx, LONG cy, LONG parentCy) {
+    return QRect(x, parentCy - y - cy, cx, cy);
+}
+
+QRect toScreen(LONG x, LONG y, LONG cx, LONG cy) {
+    const QRect d = desktopArea();
+    return toQtRect(x, y, cx, cy, d.height()).translated(d.topLeft());
+}
+
+void fromScreen(const QRect& r, LONG& x, LONG& y, LONG& cx, LONG& cy) {
+    const QRect d = desktopArea();
+    x = r.x() - d.x();
+    cx = r.width();
+    cy = r.height();
+    y = d.height() - (r.y() - d.y()) - cy;
+}
+
+POINTL toPmPoint(QPoint p, int height) {
+    return POINTL{p.x(), height - 1 - p.y()};
+}
+
+QColor fromPmColor(const BYTE* bgr) {
+    return QColor(bgr[2], bgr[1], bgr[0]);
+}
+
+USHORT pmModifiers(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? KC_SHIFT : 0) | (m & Qt::ControlModifier ? KC_CTRL : 0) |
+           (m & Qt::AltModifier ? KC_ALT : 0);
+}

@@ -1,0 +1,87 @@
+// Private to the Qt adapter: where each piece lives.
+#pragma once
+
+#include <QWidget>
+#include <deque>
+#include <map>
+#include <memory>
+
+#include "platform/qt/View.h"
+#include "platform/win/Win.h"
+
+// ---- Views.cpp / ViewInput.cpp
+std::unique_ptr<View> createGenericView(HWND hwnd, QWidget* parent);
+void registerView(HWND hwnd, View* view); // nullptr forgets it
+HWND topLevelWindowOf(HWND hwnd);
+// Hands a mouse event to the core for target, at local (target's PM coordinates).
+bool deliverMouse(HWND target, POINTL local, QMouseEvent* e, const std::function<void()>& nativeDefault);
+
+// ---- FrameTracker.cpp: moving and sizing by hand, when the window manager's own move is not
+// available (no button is down: WM_TRACKFRAME from a key, or a refused system move).
+class FrameTracker {
+public:
+    explicit FrameTracker(QWidget& window, HWND frame) : window_(window), frame_(frame) {}
+    void start(USHORT flags, bool byMouse);
+    bool active() const { return active_; }
+    // Each returns TRUE when the tracker took the event.
+    bool mouseMoved(QPoint global);
+    bool mouseButton(bool pressed);
+    bool key(int qtKey);
+
+private:
+    void apply(QPoint delta);
+    void finish();
+
+    QWidget& window_;
+    HWND frame_;
+    bool active_ = false;
+    bool byMouse_ = false;
+    USHORT flags_ = 0;
+    QRect start_;
+    QPoint cursorStart_, keyDelta_;
+};
+
+// ---- FrameView.cpp: the real top-level window of a top-level PM window (a frame, mostly),
+// drawn in the PM style, with the views of its tree as flat children.
+class TopLevelView final : public QWidget, public View {
+public:
+    explicit TopLevelView(HWND hwnd);
+    ~TopLevelView() override;
+    QWidget* widget() override { return this; }
+    void refresh() override { update(); }
+
+    void sync();
+    void refreshWindow(HWND hwnd);
+    void forget(HWND hwnd);
+    bool track(USHORT flags);
+    void focusTo(HWND hwnd);
+    View* child(HWND hwnd);
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void moveEvent(QMoveEvent*) override;
+    void resizeEvent(QResizeEvent*) override;
+    void changeEvent(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void syncTree(HWND parent, QPoint origin, LONG parentCy, bool visible, std::map<HWND, bool>& seen);
+    void geometryFromToolkit();
+    HWND hitTest(QPoint p, POINTL& local);
+    HWND keyTarget();
+    void mouse(QMouseEvent* e);
+
+    std::map<HWND, std::unique_ptr<View>> children_;
+    std::deque<QRect> requested_; // geometries we asked for and whose echo we expect
+    HWND pressed_ = NULLHANDLE;   // the window that got the button press: motion goes to it
+    FrameTracker tracker_;
+};
+
+// ---- FramePainter.cpp
+void paintFrame(QPainter& p, HWND frame, const QRect& area);

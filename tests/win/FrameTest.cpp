@@ -1,0 +1,206 @@
+// Standard frames: frame controls, layout after detaching and attaching them, messages passed to
+// the client, the buttons, accelerators, derived input messages and the switch list.
+#include <gtest/gtest.h>
+
+#include "MessageLog.h"
+#include "platform/win/Frame.h"
+#include "platform/win/Input.h"
+#include "platform/win/SwitchList.h"
+#include "platform/win/Win.h"
+
+namespace {
+
+constexpr ULONG kNoteFlags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_HIDEMAX | FCF_ACCELTABLE;
+
+class FrameTest : public WinTest {
+protected:
+    void SetUp() override {
+        WinTest::SetUp();
+        ULONG flags = kNoteFlags;
+        frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Recorded", "Note 1", 0, 0, 11000, &client);
+        ASSERT_NE(frame, NULLHANDLE);
+        WinSetWindowPos(frame, NULLHANDLE, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE);
+    }
+    SWP pos(HWND h) {
+        SWP swp{};
+        WinQueryWindowPos(h, &swp);
+        return swp;
+    }
+    HWND frame = NULLHANDLE, client = NULLHANDLE;
+};
+
+TEST_F(FrameTest, CreatedInvisibleWithItsControlsAndTheClientInside) {
+    EXPECT_FALSE(WinIsWindowVisible(frame));
+    for (ULONG id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX, FID_CLIENT})
+        EXPECT_NE(WinWindowFromID(frame, id), NULLHANDLE) << std::hex << id;
+    EXPECT_EQ(WinWindowFromID(frame, FID_CLIENT), client);
+    char title[32];
+    WinQueryWindowText(WinWindowFromID(frame, FID_TITLEBAR), sizeof title, title);
+    EXPECT_STREQ(title, "Note 1");
+
+    POINTL border{};
+    ASSERT_TRUE(WinSendMsg(frame, WM_QUERYBORDERSIZE, MPFROMP(&border), 0));
+    EXPECT_EQ(border.x, FRAME_SIZEBORDER);
+    const SWP c = pos(client);
+    EXPECT_EQ(c.x, border.x);
+    EXPECT_EQ(c.y, border.y);
+    EXPECT_EQ(c.cx, 300 - 2 * border.x);
+    EXPECT_EQ(c.cy, 200 - 2 * border.y - TITLEBAR_HEIGHT);
+
+    WinSetWindowText(frame, "Renamed");
+    WinQueryWindowText(WinWindowFromID(frame, FID_TITLEBAR), sizeof title, title);
+    EXPECT_STREQ(title, "Renamed") << "the title bar shows the frame's text";
+}
+
+TEST_F(FrameTest, UpdateFrameLaysOutAfterDetachingAndAttachingControls) {
+    const HWND bar = WinWindowFromID(frame, FID_TITLEBAR), minmax = WinWindowFromID(frame, FID_MINMAX),
+               sys = WinWindowFromID(frame, FID_SYSMENU);
+    const SWP withBar = pos(client);
+    for (HWND h : {bar, minmax, sys})
+        ASSERT_TRUE(WinSetParent(h, HWND_OBJECT, FALSE));
+    EXPECT_EQ(WinWindowFromID(frame, FID_TITLEBAR), NULLHANDLE);
+    EXPECT_FALSE(WinIsWindowVisible(bar)) << "a detached control is invisible";
+
+    MessageLog::instance().only({WM_SIZE});
+    MessageLog::instance().clear();
+    WinSendMsg(frame, WM_UPDATEFRAME, FCF_TITLEBAR | FCF_SYSMENU | FCF_HIDEMAX, 0);
+    const SWP bare = pos(client);
+    EXPECT_EQ(bare.cy, withBar.cy + TITLEBAR_HEIGHT) << "the client takes the title row";
+    EXPECT_EQ(bare.cx, withBar.cx);
+    ASSERT_EQ(MessageLog::instance().entries().size(), 1u) << "WM_SIZE arrived before the send returned";
+    EXPECT_EQ(MessageLog::instance().entries()[0].hwnd, client);
+
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 400, 250, SWP_SIZE);
+    EXPECT_EQ(pos(client).cx, 400 - 2 * FRAME_SIZEBORDER) << "sizing keeps laying out without a title bar";
+
+    for (HWND h : {bar, minmax, sys})
+        ASSERT_TRUE(WinSetParent(h, frame, FALSE));
+    WinSendMsg(frame, WM_UPDATEFRAME, FCF_TITLEBAR | FCF_SYSMENU | FCF_HIDEMAX, 0);
+    EXPECT_EQ(pos(client).cy, 250 - 2 * FRAME_SIZEBORDER - TITLEBAR_HEIGHT);
+    EXPECT_EQ(WinWindowFromID(frame, FID_TITLEBAR), bar);
+    const SWP b = pos(bar);
+    EXPECT_EQ(b.y + b.cy, 250 - FRAME_SIZEBORDER) << "the title row sits at the top";
+}
+
+TEST_F(FrameTest, PassesWhatItDoesNotHandleToTheClient) {
+    MessageLog::instance().only({WM_COMMAND, WM_CONTEXTMENU, WM_CLOSE, WM_MENUEND, WM_USER + 5});
+    const ULONG msgs[] = {WM_COMMAND, WM_CONTEXTMENU, WM_MENUEND, WM_USER + 5, WM_CLOSE};
+    for (ULONG m : msgs)
+        WinPostMsg(frame, m, 7, 8);
+    pump();
+    std::vector<Logged> expected;
+    for (ULONG m : msgs)
+        expected.push_back({client, m, 7, 8});
+    expectSequence(expected, "frame to client");
+}
+
+TEST_F(FrameTest, HideAndMaximiseButtonsAndSystemCommands) {
+    WinShowWindow(frame, TRUE);
+    const HWND minmax = WinWindowFromID(frame, FID_MINMAX);
+    const SWP mm = pos(minmax);
+    const auto click = [&](LONG x) {
+        WinInputButton(minmax, 1, TRUE, {x, mm.cy / 2}, 0, nullptr);
+        WinInputButton(minmax, 1, FALSE, {x, mm.cy / 2}, 0, nullptr);
+        pump();
+    };
+    click(mm.cx - 2);
+    const SWP desk = pos(HWND_DESKTOP);
+    EXPECT_EQ(pos(frame).cx, desk.cx);
+    EXPECT_EQ(pos(client).cx, desk.cx - 2 * FRAME_SIZEBORDER) << "the client follows the maximised frame";
+    click(mm.cx - 2);
+    EXPECT_EQ(pos(frame).cx, 300) << "the same button restores";
+    click(2);
+    EXPECT_FALSE(WinIsWindowVisible(frame)) << "the hide button hides";
+
+    WinShowWindow(frame, TRUE);
+    WinSendMsg(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_TRUE(pos(frame).fl & SWP_MAXIMIZE);
+    WinSendMsg(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ(pos(frame).x, 100);
+    MessageLog::instance().only({WM_CLOSE});
+    WinSendMsg(frame, WM_SYSCOMMAND, SC_CLOSE, 0);
+    pump();
+    expectSequence({{client, WM_CLOSE, 0, 0}}, "SC_CLOSE ends in WM_CLOSE at the client");
+}
+
+TEST_F(FrameTest, AcceleratorsBecomeCommandsThatTheFocusWindowNeverSees) {
+    const ACCEL table[] = {
+        {AF_VIRTUALKEY, VK_F2, 1}, {AF_CHAR | AF_CONTROL, 'n', 2}, {AF_VIRTUALKEY | AF_ALT, VK_F4, 3}};
+    const HACCEL haccel = WinCreateAccelTable(hab, table, 3);
+    ASSERT_TRUE(WinSetAccelTable(hab, haccel, frame));
+    const HWND edit = recorded(frame, 100, client);
+    WinSetFocus(HWND_DESKTOP, edit);
+    MessageLog::instance().only({WM_CHAR, WM_COMMAND});
+    struct Case {
+        const char* name;
+        USHORT flags, chr, vk;
+        ULONG command; // 0: the key reaches the edit window
+    } cases[] = {
+        {"F2", KC_VIRTUALKEY, 0, VK_F2, 1},
+        {"Ctrl+N, either case", KC_CHAR | KC_CTRL | KC_SHIFT, 'N', 0, 2},
+        {"Alt+F4 is the program's", KC_VIRTUALKEY | KC_ALT, 0, VK_F4, 3},
+        {"F4 without Alt", KC_VIRTUALKEY, 0, VK_F4, 0},
+        {"plain n", KC_CHAR, 'n', 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MessageLog::instance().clear();
+        const MPARAM mp1 = MPFROM2SHORT(c.flags, 0), mp2 = MPFROM2SHORT(c.chr, c.vk);
+        WinInputKey(edit, mp1, mp2, nullptr);
+        pump();
+        if (c.command)
+            expectSequence({{client, WM_COMMAND, c.command, MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE)}},
+                           c.name);
+        else
+            expectSequence({{edit, WM_CHAR, mp1, mp2}}, c.name);
+    }
+    // A WM_CHAR taken from the queue is translated the same way.
+    MessageLog::instance().clear();
+    WinPostMsg(edit, WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 0), MPFROM2SHORT(0, VK_F2));
+    pump();
+    expectSequence({{client, WM_COMMAND, 1, MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE)}}, "queued key");
+}
+
+MRESULT swallowButton2(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    MessageLog::instance().add(h, msg, mp1, mp2);
+    return msg == WM_BUTTON2DOWN ? TRUE : WinDefWindowProc(h, msg, mp1, mp2);
+}
+
+TEST_F(FrameTest, ContextMenuFollowsAClickAndMotionStartADrag) {
+    const HWND edit = recorded(frame, 100, client);
+    WinSubclassWindow(edit, swallowButton2);
+    MessageLog::instance().only({WM_CONTEXTMENU, WM_BUTTON2MOTIONSTART});
+    WinInputButton(edit, 2, TRUE, {10, 10}, 0, nullptr);
+    WinInputButton(edit, 2, FALSE, {10, 10}, 0, nullptr);
+    // The edit window's default passes WM_CONTEXTMENU to its owner, the client.
+    expectSequence({{edit, WM_CONTEXTMENU, MPFROM2SHORT(10, 10), MPFROM2SHORT(0, FALSE)},
+                    {client, WM_CONTEXTMENU, MPFROM2SHORT(10, 10), MPFROM2SHORT(0, FALSE)}},
+                   "click");
+    MessageLog::instance().clear();
+    WinInputButton(edit, 2, TRUE, {10, 10}, 0, nullptr);
+    WinInputMotion(edit, {12, 11}, 0, nullptr);
+    WinInputMotion(edit, {10 + DRAG_THRESHOLD + 1, 10}, 0, nullptr);
+    WinInputButton(edit, 2, FALSE, {30, 10}, 0, nullptr);
+    expectSequence(
+        {{edit, WM_BUTTON2MOTIONSTART, MPFROM2SHORT(10 + DRAG_THRESHOLD + 1, 10), MPFROM2SHORT(0, 0)}},
+        "drag");
+}
+
+TEST_F(FrameTest, SwitchListHoldsTaskListFramesWithTheirTitles) {
+    ULONG flags = FCF_TASKLIST | FCF_ICON;
+    HWND launcherClient;
+    const HWND launcher =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Recorded", "New Note", 0, 0, 0, &launcherClient);
+    const auto entries = [] { return WinQuerySwitchEntries(); };
+    ASSERT_EQ(entries().size(), 1u) << "frames without FCF_TASKLIST stay out";
+    EXPECT_EQ(entries()[0].frame, launcher);
+    EXPECT_EQ(entries()[0].title, "New Note");
+    WinSetWindowText(launcher, "Renamed");
+    EXPECT_EQ(entries()[0].title, "Renamed");
+    WinSetFocus(HWND_DESKTOP, launcher);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), launcherClient) << "an invisible launcher frame takes the focus";
+    WinDestroyWindow(launcher);
+    EXPECT_TRUE(entries().empty());
+}
+
+} // namespace
