@@ -5,17 +5,29 @@
 
 #include <QFontMetrics>
 #include <QString>
+#include <QStringList>
 
 namespace pmqt {
 namespace {
+
+// Tabs advance to the next stop of eight average character widths, as the editor lays them out.
+int advance(const QFontMetrics& metrics, const QString& line) {
+    const int stop = 8 * metrics.averageCharWidth();
+    const QStringList segments = line.split(u'\t');
+    int x = 0;
+    for (qsizetype i = 0; i < segments.size(); ++i) {
+        x += metrics.horizontalAdvance(segments[i]);
+        if (i + 1 < segments.size() && stop > 0) x = (x / stop + 1) * stop;
+    }
+    return x;
+}
 
 class QtTextMeasurer final : public gpi::TextMeasurer {
 public:
     gpi::TextExtent measure(std::string_view font, std::string_view text) override {
         const QFontMetrics metrics(fontFromPresParam(font));
         const QString line = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-        const int width = metrics.size(Qt::TextSingleLine | Qt::TextExpandTabs, line).width();
-        return {width, metrics.ascent(), metrics.descent()};
+        return {advance(metrics, line), metrics.ascent(), metrics.descent()};
     }
 };
 

@@ -1,0 +1,15 @@
+#include "platform/qt/DesktopServices.h"
+
+#include "platform/qt/DragDrop.h"
+#include "platform/qt/TextMetrics.h"
+#include "platform/qt/Tray.h"
+
+namespace pmqt {
+
+void installDesktopServices() {
+    installTextMetrics();
+    installDragDrop();
+    installWindowList();
+}
+
+} // namespace pmqt

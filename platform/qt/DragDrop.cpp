@@ -1,0 +1,261 @@
+#include "platform/qt/DragDrop.h"
+
+#include "platform/drg/DragBackend.h"
+#include "platform/drg/IncomingDrag.h"
+#include "platform/palette/DropProtocol.h"
+#include "platform/qt/Conversions.h"
+#include "platform/qt/View.h"
+#include "platform/win/Win.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDrag>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMimeDatabase>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+namespace pmqt {
+namespace {
+
+POINTL desktopPoint(QPoint global) {
+    LONG x, y, cx, cy;
+    fromScreen(QRect(global, QSize(1, 1)), x, y, cx, cy);
+    return {x, y};
+}
+
+bool contains(HWND hwnd, POINTL pt) {
+    SWP swp{};
+    return WinIsWindowVisible(hwnd) && WinQueryWindowPos(hwnd, &swp) && pt.x >= swp.x &&
+           pt.x < swp.x + swp.cx && pt.y >= swp.y && pt.y < swp.y + swp.cy;
+}
+
+// Descends from `hwnd` (pt relative to its parent) through the topmost visible child under pt.
+HWND innermost(HWND hwnd, POINTL pt) {
+    for (;;) {
+        SWP swp{};
+        WinQueryWindowPos(hwnd, &swp);
+        const POINTL inner{pt.x - swp.x, pt.y - swp.y};
+        HWND hit = NULLHANDLE;
+        for (HWND child = WinQueryWindow(hwnd, QW_TOP); child; child = WinQueryWindow(child, QW_NEXT)) {
+            if (contains(child, inner)) {
+                hit = child;
+                break;
+            }
+        }
+        if (!hit) return hwnd;
+        hwnd = hit;
+        pt = inner;
+    }
+}
+
+USHORT chosenOperation(Qt::KeyboardModifiers modifiers) {
+    if (modifiers & Qt::ShiftModifier) return DO_MOVE;
+    if (modifiers & Qt::ControlModifier) return DO_COPY;
+    return DO_DEFAULT;
+}
+
+USHORT operationOf(Qt::DropAction action) {
+    return action == Qt::MoveAction ? DO_MOVE : DO_COPY;
+}
+
+Qt::DropActions actionsOf(USHORT supported) {
+    Qt::DropActions actions = Qt::CopyAction;
+    if (supported & DO_MOVEABLE) actions |= Qt::MoveAction;
+    return actions;
+}
+
+bool isPaletteDrop(const QMimeData* data) {
+    return data->hasFormat(QString::fromLatin1(palette::kFontMimeType)) ||
+           data->hasFormat(QString::fromLatin1(palette::kColorMimeType));
+}
+
+// A font or colour from the palette program. The bytes come from another process: only a value
+// of the right shape is set.
+bool applyPaletteDrop(HWND hwnd, const QMimeData* data, Qt::KeyboardModifiers modifiers) {
+    const QByteArray font = data->data(QString::fromLatin1(palette::kFontMimeType));
+    if (!font.isEmpty()) {
+        const bool wellFormed =
+            font.size() <= 255 && font.endsWith('\0') && font.indexOf('\0') == font.size() - 1;
+        return wellFormed &&
+               WinSetPresParam(hwnd, PP_FONTNAMESIZE, static_cast<ULONG>(font.size()), font.constData());
+    }
+    const QByteArray color = data->data(QString::fromLatin1(palette::kColorMimeType));
+    if (color.size() != 3) return false;
+    const ULONG id = modifiers & Qt::ControlModifier ? PP_FOREGROUNDCOLOR : PP_BACKGROUNDCOLOR;
+    return WinSetPresParam(hwnd, id, 3, color.constData());
+}
+
+std::vector<drg::IncomingItem> incomingItems(const QMimeData* data) {
+    std::vector<drg::IncomingItem> items;
+    const QMimeDatabase types;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QFileInfo file(url.toLocalFile());
+        const bool text = file.isFile() && types.mimeTypeForFile(file).inherits(QStringLiteral("text/plain"));
+        items.push_back({text ? DRT_TEXT : DRT_UNKNOWN, file.absolutePath().toStdString(),
+                         file.fileName().toStdString(), false});
+    }
+    if (items.empty() && data->hasText()) items.push_back({DRT_TEXT, "", "", true});
+    return items;
+}
+
+// Plain text dropped from another program becomes a file of ours, so it is handled as a file.
+bool writeTemporaryText(drg::IncomingDrag& drag, const QMimeData* data) {
+    PDRAGITEM item = DrgQueryDragitemPtr(drag.info(), 0);
+    if (DrgQueryDragitemCount(drag.info()) != 1 || !item || DrgQueryStrNameLen(item->hstrSourceName) != 0)
+        return true;
+    QTemporaryFile file(QDir::tempPath() + QStringLiteral("/memoleaf-text-XXXXXX.txt"));
+    file.setAutoRemove(false);
+    if (!file.open() || file.write(data->text().toUtf8()) < 0 || !file.flush()) return false;
+    const QFileInfo info(file.fileName());
+    drag.setTemporaryFile(0, info.absolutePath().toStdString(), info.fileName().toStdString());
+    return true;
+}
+
+class DragDrop final : public QObject, public drg::DragBackend {
+public:
+    void run(drg::DragSession& session) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool dragMoved(QWidget* widget, QDragMoveEvent* event);
+    bool dropped(QWidget* widget, QDropEvent* event);
+    void left();
+    // A drag a Qt widget started itself (text moved inside an editor): Qt's own business.
+    bool isToolkitOwn(const QDropEvent* event) const { return event->source() && !session_; }
+    drg::IncomingDrag* incomingFor(const QMimeData* data);
+
+    drg::DragSession* session_ = nullptr; // the drag out of one of our windows, while it runs
+    bool droppedHere_ = false;
+    const QMimeData* incomingData_ = nullptr;
+    std::unique_ptr<drg::IncomingDrag> incoming_;
+};
+
+void DragDrop::run(drg::DragSession& session) {
+    auto* data = new QMimeData; // owned by the drag
+    QList<QUrl> urls;
+    for (const std::string& file : session.offeredFiles())
+        urls.append(QUrl::fromLocalFile(QString::fromStdString(file)));
+    data->setUrls(urls);
+    View* view = viewOf(session.source());
+    QDrag drag(view ? static_cast<QObject*>(view->widget()) : static_cast<QObject*>(qApp));
+    drag.setMimeData(data);
+    session_ = &session;
+    droppedHere_ = false;
+    const Qt::DropAction action = drag.exec(actionsOf(session.supportedOperations()), Qt::CopyAction);
+    session_ = nullptr;
+    if (droppedHere_) return;
+    if (action == Qt::IgnoreAction)
+        session.cancelled();
+    else
+        session.droppedOutside(operationOf(action));
+}
+
+drg::IncomingDrag* DragDrop::incomingFor(const QMimeData* data) {
+    if (data != incomingData_ || !incoming_) {
+        std::vector<drg::IncomingItem> items = incomingItems(data);
+        incoming_ = items.empty() ? nullptr : std::make_unique<drg::IncomingDrag>(items);
+        incomingData_ = data;
+    }
+    return incoming_.get();
+}
+
+bool DragDrop::dragMoved(QWidget* widget, QDragMoveEvent* event) {
+    const QPoint global = widget->mapToGlobal(event->position().toPoint());
+    const HWND hwnd = windowUnderPoint(widget->window(), global);
+    const POINTL pt = desktopPoint(global);
+    const USHORT operation = chosenOperation(event->modifiers());
+    MRESULT reply = MRFROM2SHORT(DOR_NODROP, 0);
+    if (isPaletteDrop(event->mimeData()))
+        reply = MRFROM2SHORT(hwnd ? DOR_DROP : DOR_NODROP, DO_COPY);
+    else if (session_ && event->source())
+        reply = session_->over(hwnd, pt, operation);
+    else if (drg::IncomingDrag* drag = incomingFor(event->mimeData()))
+        reply = drag->over(hwnd, pt, operation);
+    if (SHORT1FROMMR(reply) == DOR_DROP)
+        event->acceptProposedAction();
+    else
+        event->ignore();
+    return true;
+}
+
+bool DragDrop::dropped(QWidget* widget, QDropEvent* event) {
+    const QMimeData* data = event->mimeData();
+    const QPoint global = widget->mapToGlobal(event->position().toPoint());
+    if (isPaletteDrop(data)) {
+        const HWND hwnd = windowUnderPoint(widget->window(), global);
+        if (hwnd && applyPaletteDrop(hwnd, data, event->modifiers())) event->acceptProposedAction();
+        return true;
+    }
+    if (session_ && event->source()) {
+        session_->dropped();
+        droppedHere_ = true;
+        event->acceptProposedAction();
+        return true;
+    }
+    drg::IncomingDrag* drag = incomingFor(data);
+    if (drag && drag->acceptsDrop() && writeTemporaryText(*drag, data) &&
+        drag->drop(operationOf(event->dropAction())))
+        event->acceptProposedAction();
+    incoming_.reset();
+    incomingData_ = nullptr;
+    return true;
+}
+
+void DragDrop::left() {
+    if (session_) session_->leave();
+    if (incoming_) incoming_->leave();
+}
+
+bool DragDrop::eventFilter(QObject* watched, QEvent* event) {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget) return false;
+    switch (event->type()) {
+    case QEvent::Show:
+        if (widget->isWindow()) widget->setAcceptDrops(true);
+        return false;
+    case QEvent::DragEnter:
+        if (isToolkitOwn(static_cast<QDropEvent*>(event))) return false;
+        // Entered, the widget keeps getting moves; each move then answers for its own window.
+        dragMoved(widget, static_cast<QDragMoveEvent*>(event));
+        event->accept();
+        return true;
+    case QEvent::DragMove:
+        return !isToolkitOwn(static_cast<QDropEvent*>(event)) &&
+               dragMoved(widget, static_cast<QDragMoveEvent*>(event));
+    case QEvent::DragLeave: left(); return false;
+    case QEvent::Drop:
+        return !isToolkitOwn(static_cast<QDropEvent*>(event)) &&
+               dropped(widget, static_cast<QDropEvent*>(event));
+    default: return false;
+    }
+}
+
+} // namespace
+
+HWND windowUnderPoint(const QWidget* window, QPoint global) {
+    const POINTL pt = desktopPoint(global);
+    for (HWND frame = WinQueryWindow(HWND_DESKTOP, QW_TOP); frame; frame = WinQueryWindow(frame, QW_NEXT)) {
+        View* view = viewOf(frame);
+        if (view && view->widget()->window() == window) return innermost(frame, pt);
+    }
+    return NULLHANDLE;
+}
+
+void installDragDrop() {
+    static DragDrop dragDrop;
+    qApp->installEventFilter(&dragDrop);
+    drg::setDragBackend(&dragDrop);
+    for (QWidget* window : QApplication::topLevelWidgets())
+        window->setAcceptDrops(true);
+}
+
+} // namespace pmqt
