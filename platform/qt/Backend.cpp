@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/qt/Conversions.h"
+#include "platform/qt/DesktopServices.h"
 #include "platform/qt/QtPrivate.h"
 #include "platform/win/Backend.h"
 
@@ -42,6 +43,7 @@ public:
         QApplication::setQuitOnLastWindowClosed(false);
         waker_ = std::make_unique<Waker>();
         readDesktop();
+        pmqt::installDesktopServices();
         if (QScreen* s = QGuiApplication::primaryScreen())
             QObject::connect(s, &QScreen::virtualGeometryChanged, waker_.get(), [this] { readDesktop(); });
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, waker_.get(),

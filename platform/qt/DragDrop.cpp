@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QPointer>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QWidget>
@@ -251,9 +252,13 @@ HWND windowUnderPoint(const QWidget* window, QPoint global) {
 }
 
 void installDragDrop() {
-    static DragDrop dragDrop;
-    qApp->installEventFilter(&dragDrop);
-    drg::setDragBackend(&dragDrop);
+    static QPointer<DragDrop> installed;
+    if (installed) return;
+    installed = new DragDrop; // a child of the application: ends with it
+    installed->setParent(qApp);
+    qApp->installEventFilter(installed);
+    drg::setDragBackend(installed);
+    QObject::connect(installed, &QObject::destroyed, [] { drg::setDragBackend(nullptr); });
     for (QWidget* window : QApplication::topLevelWidgets())
         window->setAcceptDrops(true);
 }
