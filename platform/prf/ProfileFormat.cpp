@@ -1,6 +1,7 @@
 // Reader and writer of the binary profile layout.
 #include "platform/prf/ProfileFormat.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <unordered_set>
@@ -12,7 +13,9 @@ constexpr std::uint32_t kSignature = 0xFFFFFFFFu;
 
 class Reader {
 public:
-    explicit Reader(std::span<const std::uint8_t> file) : file_(file) {}
+    explicit Reader(std::span<const std::uint8_t> file) : file_(file) {
+        visited_.reserve(std::min<std::size_t>(file.size() / ProfileImage::kKeyRecordSize, 1 << 16));
+    }
 
     ParseResult parse();
 

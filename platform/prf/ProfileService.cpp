@@ -83,10 +83,12 @@ ProfileService::SharedPtr ProfileService::sharedFor(const std::filesystem::path&
 }
 
 HINI ProfileService::open(const std::filesystem::path& path) {
+    if (path.empty()) return NULLHANDLE;
     std::error_code error;
-    std::filesystem::path canonical =
-        std::filesystem::weakly_canonical(std::filesystem::absolute(path, error), error);
-    if (error || path.empty()) return NULLHANDLE;
+    std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    if (error) return NULLHANDLE;
+    std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
+    if (error) return NULLHANDLE;
     std::lock_guard table(tableLock_);
     SharedPtr profile = sharedFor(canonical);
     if (!profile) return NULLHANDLE;
