@@ -2,6 +2,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/qt/ControlViews.h"
 #include "platform/qt/QtPrivate.h"
 
 namespace {
@@ -12,7 +13,11 @@ struct ViewKind {
 };
 
 const std::vector<ViewKind>& viewKinds() {
-    static const std::vector<ViewKind> kinds = {};
+    static const std::vector<ViewKind> kinds = {
+        {WC_MLE, createMleView},           {WC_LISTBOX, createListBoxView},
+        {WC_BUTTON, createButtonView},     {WC_STATIC, createStaticView},
+        {WC_ENTRYFIELD, createEntryFieldView},
+    };
     return kinds;
 }
 

@@ -85,7 +85,10 @@ MRESULT message(HWND hwnd, ButtonData& d, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinRefreshView(hwnd);
         return TRUE;
     case WM_BUTTON1DOWN:
-    case WM_BUTTON1UP: return WinRunNativeDefault(hwnd, msg) || TRUE;
+        WinSetFocus(HWND_DESKTOP, hwnd);
+        WinRunNativeDefault(hwnd, msg);
+        return TRUE;
+    case WM_BUTTON1UP: WinRunNativeDefault(hwnd, msg); return TRUE;
     case WM_CHAR: return key(hwnd, d, mp1, mp2);
     case WM_PRESPARAMCHANGED: WinRefreshView(hwnd); return 0;
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);

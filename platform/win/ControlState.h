@@ -39,8 +39,10 @@ void registerListBoxClass();
 LONG listBoxItemHeight(HWND box);
 // A click on an item: selects it (toggles it in a multiple-selection box) and sends LN_SELECT.
 void listBoxUserClick(HWND box, LONG index);
-// A double click or Enter: LN_ENTER to the owner.
-void listBoxUserEnter(HWND box);
+// The view's selection of one item changed (keyboard, extended clicks): LN_SELECT to the owner.
+void listBoxUserSelect(HWND box, LONG index, bool on);
+// The view scrolled: the first visible item.
+void listBoxUserScrolled(HWND box, LONG top);
 
 // ---- Button.cpp
 struct ButtonData : ClassData {

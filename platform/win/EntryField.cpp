@@ -53,6 +53,9 @@ MRESULT message(HWND hwnd, EntryFieldData& d, ULONG msg, MPARAM mp1, MPARAM mp2)
         return passDialogKey(hwnd, KeyUser::Edit, mp1, mp2) || WinRunNativeDefault(hwnd, msg) ||
                WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_BUTTON1DOWN:
+        WinSetFocus(HWND_DESKTOP, hwnd);
+        WinRunNativeDefault(hwnd, msg);
+        return TRUE;
     case WM_BUTTON1UP:
     case WM_BUTTON1DBLCLK:
     case WM_MOUSEMOVE: WinRunNativeDefault(hwnd, msg); return TRUE;

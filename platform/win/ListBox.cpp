@@ -83,11 +83,14 @@ LONG indexAt(HWND hwnd, const ListBoxData& d, MPARAM mp1) {
     return index < d.items.count() ? index : LIT_NONE;
 }
 
+// A real click is Qt's to handle (the view reports the selection); a sent one uses the model's
+// layout. Both kinds of double click on a line give LN_ENTER.
 MRESULT button1(HWND hwnd, ListBoxData& d, ULONG msg, MPARAM mp1) {
-    if (WinRunNativeDefault(hwnd, msg)) return TRUE;
+    if (msg == WM_BUTTON1DOWN) WinSetFocus(HWND_DESKTOP, hwnd);
+    const bool native = WinRunNativeDefault(hwnd, msg);
     LONG index = indexAt(hwnd, d, mp1);
     if (index == LIT_NONE) return TRUE;
-    if (msg == WM_BUTTON1DOWN) listBoxUserClick(hwnd, index);
+    if (msg == WM_BUTTON1DOWN && !native) listBoxUserClick(hwnd, index);
     if (msg == WM_BUTTON1DBLCLK) notifyOwner(hwnd, LN_ENTER);
     return TRUE;
 }
@@ -152,8 +155,15 @@ void listBoxUserClick(HWND box, LONG index) {
     notifyOwner(box, LN_SELECT);
 }
 
-void listBoxUserEnter(HWND box) {
-    notifyOwner(box, LN_ENTER);
+void listBoxUserSelect(HWND box, LONG index, bool on) {
+    ListBoxData* d = data(box);
+    if (!d || d->items.isSelected(index) == on || !d->items.select(index, on)) return;
+    notifyOwner(box, LN_SELECT);
+}
+
+void listBoxUserScrolled(HWND box, LONG top) {
+    if (ListBoxData* d = data(box))
+        d->top = std::clamp<LONG>(top, 0, std::max<LONG>(d->items.count() - 1, 0));
 }
 
 } // namespace win

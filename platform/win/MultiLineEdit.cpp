@@ -155,6 +155,9 @@ MRESULT message(HWND hwnd, MleData& d, ULONG msg, MPARAM mp1, MPARAM mp2) {
                WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_SETWINDOWPARAMS: return setWindowText(hwnd, d);
     case WM_BUTTON1DOWN:
+        WinSetFocus(HWND_DESKTOP, hwnd);
+        WinRunNativeDefault(hwnd, msg);
+        return TRUE;
     case WM_BUTTON1UP:
     case WM_BUTTON1DBLCLK:
     case WM_MOUSEMOVE: WinRunNativeDefault(hwnd, msg); return TRUE;

@@ -75,6 +75,17 @@ void WinTestResetHooks() {
     hooks().log.clear();
 }
 
+extern "C" BOOL memoleafTestTypeText(HWND hwnd, PCSZ text) __attribute__((weak));
+extern "C" BOOL memoleafTestPasteText(HWND hwnd, PCSZ text) __attribute__((weak));
+
+BOOL WinTestTypeText(HWND hwnd, PCSZ text) {
+    return memoleafTestTypeText && memoleafTestTypeText(hwnd, text);
+}
+
+BOOL WinTestPasteText(HWND hwnd, PCSZ text) {
+    return memoleafTestPasteText && memoleafTestPasteText(hwnd, text);
+}
+
 HWND WinTestOpenPopupMenu() {
     return openPopup();
 }

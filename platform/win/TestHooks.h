@@ -32,6 +32,11 @@ std::vector<TestShownWindow> WinTestShownLog();
 // Back to showing everything for real, with an empty record.
 void WinTestResetHooks();
 
+// Types text (LF as Enter) or pastes it into a window's view as the user would, through the
+// toolkit's key events; FALSE when the window has no view (never shown, or no toolkit linked).
+BOOL WinTestTypeText(HWND hwnd, PCSZ text);
+BOOL WinTestPasteText(HWND hwnd, PCSZ text);
+
 // The pop-up menu now open (WinPopupMenu, the system menu), NULLHANDLE when none.
 HWND WinTestOpenPopupMenu();
 // Chooses an item of the open pop-up menu as the user would (through its view when it is shown)

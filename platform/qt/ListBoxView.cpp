@@ -1,0 +1,86 @@
+// The list box's view: a Qt list with one uniform line height, which the model shares so that a
+// click sent by the program selects the line a real click would.
+#include <QListWidget>
+#include <QScrollBar>
+
+#include "platform/qt/ControlViews.h"
+#include "platform/qt/Fonts.h"
+#include "platform/win/ControlState.h"
+
+namespace {
+
+int lineHeight(HWND box) {
+    return QFontMetrics(pmqt::fontOfWindow(box)).height() + 2;
+}
+
+class ListBoxView final : public KeyForwarding<QListWidget>, public View {
+public:
+    ListBoxView(HWND hwnd, QWidget* parent) : KeyForwarding<QListWidget>(parent), View(hwnd) {
+        setUniformItemSizes(true);
+        setFrameStyle(QFrame::Box | QFrame::Plain);
+        setHorizontalScrollBarPolicy(styleOf(hwnd) & LS_HORZSCROLL ? Qt::ScrollBarAsNeeded
+                                                                   : Qt::ScrollBarAlwaysOff);
+        setSelectionMode(styleOf(hwnd) & LS_MULTIPLESEL ? MultiSelection : SingleSelection);
+        setVerticalScrollMode(ScrollPerItem);
+        connect(this, &QListWidget::itemSelectionChanged, this, [this] { userSelected(); });
+        connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
+                [this](int top) { win::listBoxUserScrolled(this->hwnd(), top); });
+        refresh();
+    }
+    QWidget* widget() override { return this; }
+
+    void refresh() override {
+        win::ListBoxData* d = WinClassData<win::ListBoxData>(hwnd());
+        if (!d) return;
+        updating_ = true;
+        applyLook(*this, hwnd(), QPalette::Base);
+        const int height = lineHeight(hwnd());
+        while (count() > d->items.count())
+            delete takeItem(count() - 1);
+        while (count() < d->items.count())
+            addItem(QString());
+        for (LONG i = 0; i < d->items.count(); ++i) {
+            QListWidgetItem* it = item(i);
+            it->setText(QString::fromStdString(*d->items.text(i)));
+            it->setSizeHint(QSize(0, height));
+            it->setSelected(d->items.isSelected(i));
+        }
+        if (d->items.cursor() != LIT_NONE) setCurrentRow(d->items.cursor(), QItemSelectionModel::NoUpdate);
+        verticalScrollBar()->setValue(d->top);
+        updating_ = false;
+    }
+
+protected:
+    HWND keyWindow() const override { return hwnd(); }
+    void mousePressEvent(QMouseEvent* e) override {
+        forwardMouse(hwnd(), this, e, [&] { QListWidget::mousePressEvent(e); });
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        forwardMouse(hwnd(), this, e, [&] { QListWidget::mouseReleaseEvent(e); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* e) override {
+        forwardMouse(hwnd(), this, e, [&] { QListWidget::mouseDoubleClickEvent(e); });
+    }
+    void mouseMoveEvent(QMouseEvent* e) override {
+        forwardMouse(hwnd(), this, e, [&] { QListWidget::mouseMoveEvent(e); });
+    }
+
+private:
+    void userSelected() {
+        if (updating_) return;
+        for (int i = 0; i < count(); ++i)
+            win::listBoxUserSelect(hwnd(), i, item(i)->isSelected());
+    }
+
+    bool updating_ = false;
+};
+
+} // namespace
+
+std::unique_ptr<View> createListBoxView(HWND hwnd, QWidget* parent) {
+    return std::make_unique<ListBoxView>(hwnd, parent);
+}
+
+extern "C" LONG memoleafListItemHeight(HWND box) {
+    return lineHeight(box);
+}

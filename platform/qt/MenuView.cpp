@@ -1,0 +1,157 @@
+// Pop-up menus on screen: a Qt menu built from the menu window's items each time it opens. The
+// choice is remembered and delivered, with WM_MENUEND, once the menu has closed, so that an owner
+// that destroys the menu at WM_MENUEND still gets the chosen item's command. A conditional
+// cascade item chooses its default item; its submenu opens from its arrow (or the Right key).
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPointer>
+#include <QTimer>
+#include <map>
+
+#include "platform/qt/ControlViews.h"
+#include "platform/qt/Conversions.h"
+#include "platform/win/ControlState.h"
+
+namespace {
+
+constexpr int arrowZone = 24; // pels at the right of a cascade item that open its submenu
+
+struct Choice {
+    HWND menu = NULLHANDLE;
+    USHORT id = 0;
+};
+
+class PopupMenu final : public QMenu {
+public:
+    PopupMenu(HWND menu, Choice& choice, QWidget* parent) : QMenu(parent), menu_(menu), choice_(choice) {
+        build();
+    }
+    HWND menu() const { return menu_; }
+    // The action of the item with this id here or in a submenu, and the menu holding it.
+    QAction* find(USHORT id, PopupMenu** holder);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override {
+        QAction* a = actionAt(e->position().toPoint());
+        if (a && isCascade(a) && e->position().x() >= width() - arrowZone) return openCascade(a);
+        QMenu::mouseReleaseEvent(e);
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        if (e->key() == Qt::Key_Right && activeAction() && isCascade(activeAction()))
+            return openCascade(activeAction());
+        QMenu::keyPressEvent(e);
+    }
+
+private:
+    static bool isCascade(QAction* a) { return a->property("cascade").toUInt() != 0; }
+    void build();
+    void addEntry(const MenuEntry& e);
+    void openCascade(QAction* a);
+
+    HWND menu_;
+    Choice& choice_;
+    std::map<HWND, PopupMenu*> cascades_;
+};
+
+void PopupMenu::build() {
+    win::MenuData* d = win::menuData(menu_);
+    if (!d) return;
+    for (const MenuEntry& e : d->items.entries())
+        addEntry(e);
+}
+
+void PopupMenu::addEntry(const MenuEntry& e) {
+    if (e.style & MIS_SEPARATOR) {
+        addSeparator();
+        return;
+    }
+    QAction* a = addAction(qtMnemonicText(e.text));
+    a->setEnabled(!(e.attribute & MIA_DISABLED));
+    a->setCheckable(e.attribute & MIA_CHECKED);
+    a->setChecked(e.attribute & MIA_CHECKED);
+    a->setData(e.id);
+    const bool conditional = e.submenu && (WinQueryWindowULong(e.submenu, QWL_STYLE) & MS_CONDITIONALCASCADE);
+    if (e.submenu && !conditional) {
+        auto* sub = new PopupMenu(e.submenu, choice_, this);
+        cascades_[e.submenu] = sub;
+        a->setMenu(sub);
+        return;
+    }
+    if (conditional) {
+        a->setProperty("cascade", static_cast<uint>(e.submenu));
+        a->setText(a->text() + "\t\u25B8");
+        auto* sub = new PopupMenu(e.submenu, choice_, this);
+        cascades_[e.submenu] = sub;
+        // A choice in the opened cascade ends the whole menu.
+        connect(sub, &QMenu::triggered, this, [this] { close(); });
+    }
+    HWND owner = menu_;
+    USHORT id = e.id;
+    connect(a, &QAction::triggered, this, [this, owner, id] { choice_ = {owner, id}; });
+}
+
+void PopupMenu::openCascade(QAction* a) {
+    auto it = cascades_.find(static_cast<HWND>(a->property("cascade").toUInt()));
+    if (it == cascades_.end()) return;
+    it->second->popup(mapToGlobal(actionGeometry(a).topRight()));
+}
+
+QAction* PopupMenu::find(USHORT id, PopupMenu** holder) {
+    for (QAction* a : actions()) {
+        if (!a->isSeparator() && a->data().toUInt() == id) {
+            *holder = this;
+            return a;
+        }
+    }
+    for (auto& [hwnd, sub] : cascades_)
+        if (QAction* a = sub->find(id, holder)) return a;
+    return nullptr;
+}
+
+// The pop-up menus now shown, by menu window.
+std::map<HWND, QPointer<PopupMenu>>& shown() {
+    static std::map<HWND, QPointer<PopupMenu>> menus;
+    return menus;
+}
+
+struct Popup {
+    Choice choice;
+    QPointer<PopupMenu> root;
+};
+
+void finish(HWND menu, const std::shared_ptr<Popup>& popup) {
+    shown().erase(menu);
+    if (popup->choice.menu) win::menuUserChoose(popup->choice.menu, popup->choice.id);
+    if (popup->root) popup->root->deleteLater();
+    win::menuUserEnd(menu); // the owner may destroy the menu window here
+}
+
+} // namespace
+
+extern "C" BOOL memoleafShowPopupMenu(HWND menu, LONG x, LONG y, LONG idItem, ULONG) {
+    if (!qApp || !win::menuData(menu)) return FALSE;
+    auto popup = std::make_shared<Popup>();
+    popup->root = new PopupMenu(menu, popup->choice, nullptr);
+    QObject::connect(popup->root, &QMenu::aboutToHide, popup->root, [menu, popup] {
+        // Qt hides the menu before it triggers the chosen action: deliver both after that.
+        QTimer::singleShot(0, [menu, popup] { finish(menu, popup); });
+    });
+    shown()[menu] = popup->root;
+    const QRect at = toScreen(x, y, 1, 1);
+    PopupMenu* holder = nullptr;
+    QAction* initial = idItem ? popup->root->find(static_cast<USHORT>(idItem), &holder) : nullptr;
+    popup->root->popup(QPoint(at.left(), at.bottom() + 1), holder == popup->root ? initial : nullptr);
+    return TRUE;
+}
+
+extern "C" BOOL memoleafChooseInPopup(HWND menu, USHORT id) {
+    auto it = shown().find(menu);
+    if (it == shown().end() || !it->second) return FALSE;
+    PopupMenu* holder = nullptr;
+    QAction* a = it->second->find(id, &holder);
+    if (a && a->isEnabled()) a->trigger();
+    it->second->close();
+    return TRUE;
+}

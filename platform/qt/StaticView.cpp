@@ -1,0 +1,70 @@
+// The static controls' views: text aligned by its DT_ bits, group boxes and the message boxes'
+// icons, each in its own font and colours.
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QStyle>
+
+#include "platform/qt/ControlViews.h"
+
+namespace {
+
+Qt::Alignment textAlignment(ULONG style) {
+    Qt::Alignment a = style & DT_RIGHT    ? Qt::AlignRight
+                      : style & DT_CENTER ? Qt::AlignHCenter
+                                          : Qt::AlignLeft;
+    return a | (style & DT_BOTTOM ? Qt::AlignBottom : style & DT_VCENTER ? Qt::AlignVCenter : Qt::AlignTop);
+}
+
+QString withoutMnemonic(const std::string& text) {
+    return QString::fromStdString(text).remove('~');
+}
+
+QStyle::StandardPixmap iconFor(const std::string& name) {
+    if (name == "#question") return QStyle::SP_MessageBoxQuestion;
+    if (name == "#warning") return QStyle::SP_MessageBoxWarning;
+    if (name == "#error") return QStyle::SP_MessageBoxCritical;
+    return QStyle::SP_MessageBoxInformation;
+}
+
+class LabelView final : public QLabel, public View {
+public:
+    LabelView(HWND hwnd, QWidget* parent) : QLabel(parent), View(hwnd) { refresh(); }
+    QWidget* widget() override { return this; }
+    void refresh() override {
+        const ULONG style = styleOf(hwnd());
+        applyLook(*this, hwnd(), QPalette::Window);
+        if ((style & 0x00FF) == SS_ICON) {
+            setPixmap(QApplication::style()->standardIcon(iconFor(windowText(hwnd()))).pixmap(32, 32));
+            return;
+        }
+        setText(withoutMnemonic(windowText(hwnd())));
+        setAlignment(textAlignment(style));
+        setWordWrap(style & DT_WORDBREAK);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { forwardMouse(hwnd(), this, e, nullptr); }
+    void mouseReleaseEvent(QMouseEvent* e) override { forwardMouse(hwnd(), this, e, nullptr); }
+};
+
+class GroupBoxView final : public QGroupBox, public View {
+public:
+    GroupBoxView(HWND hwnd, QWidget* parent) : QGroupBox(parent), View(hwnd) { refresh(); }
+    QWidget* widget() override { return this; }
+    void refresh() override {
+        applyLook(*this, hwnd(), QPalette::Window);
+        setTitle(withoutMnemonic(windowText(hwnd())));
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { forwardMouse(hwnd(), this, e, nullptr); }
+    void mouseReleaseEvent(QMouseEvent* e) override { forwardMouse(hwnd(), this, e, nullptr); }
+};
+
+} // namespace
+
+std::unique_ptr<View> createStaticView(HWND hwnd, QWidget* parent) {
+    if ((styleOf(hwnd) & 0x00FF) == SS_GROUPBOX) return std::make_unique<GroupBoxView>(hwnd, parent);
+    return std::make_unique<LabelView>(hwnd, parent);
+}
