@@ -138,7 +138,7 @@ ULONG PrfQueryProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ defaultValue, PV
     }
     std::string_view text = found ? textOf(*found) : std::string_view(defaultValue ? defaultValue : "");
     ULONG length = std::min<ULONG>(cb - 1, static_cast<ULONG>(text.size()));
-    std::memcpy(out, text.data(), length);
+    if (length) std::memcpy(out, text.data(), length);
     out[length] = 0;
     return length + 1;
 }

@@ -55,8 +55,10 @@ void ProfileImage::appendKey(std::string name, Bytes value) {
     apps_.back().keys.push_back(ProfileKey{std::move(name), std::move(value)});
 }
 
-// A key written again moves to the end of its application's chain, which is where files written
-// by the system show rewritten keys. A write of the bytes already stored changes nothing, not even
+// New applications and keys go to the end of their chains: keys in the system's files stand in
+// write order, and its applications follow no order anyone could rely on. A key written again
+// moves to the end of its application's chain, which is where files written by the system show
+// rewritten keys. A write of the bytes already stored changes nothing, not even
 // the order: the file then stays byte for byte as it was and needs no write at all.
 Change ProfileImage::write(std::string_view app, std::string_view key, std::span<const std::uint8_t> value) {
     if (!nameFits(app) || !nameFits(key) || value.size() > kMaxLength) return Change::Refused;

@@ -121,9 +121,11 @@ TEST_F(ProfileApi, ListsCutToTheBuffer) {
 TEST_F(ProfileApi, StringsWithAndWithoutTheirZero) {
     writeData("App", "Bare", prftest::bytesOf("intro.mid"));
     writeData("App", "Binary", {'a', 0, 'b'});
+    writeData("App", "Empty", {});
     ASSERT_TRUE(PrfWriteProfileString(hini, "App", "Text", "12345"));
     EXPECT_EQ(text("App", "Bare", ""), "intro.mid");
     EXPECT_EQ(text("App", "Binary", ""), "a");
+    EXPECT_EQ(text("App", "Empty", "default"), "") << "an empty value is not a missing key";
     EXPECT_EQ(text("App", "Text", "", 4), "123");
     EXPECT_EQ(data("App", "Text", 255), prftest::bytesOf(std::string_view("12345\0", 6)));
 }
