@@ -50,6 +50,12 @@ public:
                          [this](QWindow* w) { focusWindowChanged(w); });
     }
 
+    void detach() override {
+        tops_.clear();
+        waker_.reset();
+        app_.reset();
+    }
+
     void wake() override {
         if (!waker_ || waker_->pending.exchange(true)) return;
         QCoreApplication::postEvent(waker_.get(), std::make_unique<QEvent>(kWake).release());

@@ -88,7 +88,11 @@ void TopLevelView::sync() {
         registerView(it->first, nullptr);
         it = children_.erase(it); // moved out of this window (detached or re-parented)
     }
-    setVisible(WinIsWindowVisible(hwnd()));
+    const bool wasVisible = isVisible(), visible = WinIsWindowVisible(hwnd());
+    setVisible(visible);
+    // The model may have given this frame the focus while it was still hidden.
+    if (visible && !wasVisible && WinQueryActiveWindow(HWND_DESKTOP) == hwnd())
+        focusTo(WinQueryFocus(HWND_DESKTOP));
     update();
 }
 

@@ -11,6 +11,8 @@ public:
 
     // Called on the toolkit thread (the process's main thread) when it creates its queue.
     virtual void attach() = 0;
+    // Called on the toolkit thread when its queue is destroyed: every view and the toolkit go.
+    virtual void detach() = 0;
     // Any thread: makes a waitForEvents on the toolkit thread return soon.
     virtual void wake() = 0;
     // Toolkit thread: processes toolkit events, waiting for one when wait is set.

@@ -179,7 +179,10 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
     MessageQueue* q = currentQueue();
     failSentMessages(*q);
     std::erase_if(state().windows, [q](auto& entry) { return entry.second->queue == q; });
+    const bool toolkit = q->toolkit;
     state().queues.erase(hmq);
+    lock.unlock();
+    if (toolkit) state().backend->detach();
     return TRUE;
 }
 

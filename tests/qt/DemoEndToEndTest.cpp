@@ -1,0 +1,111 @@
+// The demo program on a real X server with a window manager: its frames are found by title, a
+// frame moved with WinSetWindowPos shows up at the converted X geometry, a typed key arrives as
+// WM_CHAR, and a screenshot keeps what the frames look like.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <regex>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string run(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+// Polls until pred holds or about 10 s have passed.
+template <class Pred>
+bool eventually(Pred pred) {
+    for (int i = 0; i < 100; ++i) {
+        if (pred()) return true;
+        std::this_thread::sleep_for(100ms);
+    }
+    return false;
+}
+
+struct Geometry {
+    int x = -1, y = -1, w = -1, h = -1;
+};
+
+Geometry xGeometry(const std::string& id) {
+    const std::string info = run("xwininfo -id " + id);
+    Geometry g;
+    std::smatch m;
+    if (std::regex_search(info, m, std::regex("Absolute upper-left X: +(-?\\d+)"))) g.x = std::stoi(m[1]);
+    if (std::regex_search(info, m, std::regex("Absolute upper-left Y: +(-?\\d+)"))) g.y = std::stoi(m[1]);
+    if (std::regex_search(info, m, std::regex("Width: +(\\d+)"))) g.w = std::stoi(m[1]);
+    if (std::regex_search(info, m, std::regex("Height: +(\\d+)"))) g.h = std::stoi(m[1]);
+    return g;
+}
+
+std::string readFile(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(DemoEndToEnd, FramesMoveTakeKeysAndLookLikePmFrames) {
+    const std::filesystem::path artifacts = std::getenv("MEMOLEAF_ARTIFACT_DIR");
+    const std::filesystem::path program =
+        std::filesystem::path(std::getenv("MEMOLEAF_PROGRAM_DIR")) / "memoleaf-demo";
+    std::filesystem::create_directories(artifacts);
+    const auto log =
+        std::filesystem::temp_directory_path() / ("memoleaf-demo-" + std::to_string(getpid()) + ".log");
+    setenv("MEMOLEAF_DEMO_LOG", log.c_str(), 1);
+    FILE* demo = popen(program.c_str(), "w");
+    ASSERT_NE(demo, nullptr);
+
+    std::string id;
+    ASSERT_TRUE(eventually([&] {
+        id = run("xdotool search --onlyvisible --name 'Memoleaf demo - Frame 1' 2>/dev/null | head -n1");
+        id.erase(id.find_last_not_of("\n") + 1);
+        return !id.empty();
+    })) << "the demo's first frame appears";
+
+    // WinSetWindowPos(frame, x 200, y 300, 420 x 310) from the demo's command thread; X counts
+    // from the top of the 1024-pel screen.
+    std::fputs("move 1 200 300 420 310\n", demo);
+    std::fflush(demo);
+    Geometry g;
+    EXPECT_TRUE(eventually([&] {
+        g = xGeometry(id);
+        return g.x == 200 && g.y == 1024 - 300 - 310 && g.w == 420 && g.h == 310;
+    })) << "X geometry "
+        << g.x << "," << g.y << " " << g.w << "x" << g.h;
+
+    run("xdotool windowactivate --sync " + id + " 2>/dev/null");
+    run("xdotool type --delay 50 q");
+    EXPECT_TRUE(eventually([&] {
+        return readFile(log).find("WM_CHAR flags=0x0005 char=0x0071") != std::string::npos;
+    })) << "log: "
+        << readFile(log);
+
+    const auto shot = artifacts / "demo-frames.png";
+    run("import -window root " + shot.string());
+    ASSERT_TRUE(std::filesystem::exists(shot));
+    // The active frame's title bar is drawn in the PM style: dark blue behind the title text.
+    const std::string titlePixel =
+        run("convert " + shot.string() + " -format '%[pixel:p{" + std::to_string(g.x + 40) + "," +
+            std::to_string(g.y + 6) + "}]' info:");
+    EXPECT_NE(titlePixel.find("srgb(0,0,128)"), std::string::npos) << titlePixel;
+
+    std::fputs("quit\n", demo);
+    std::fflush(demo);
+    EXPECT_EQ(pclose(demo), 0);
+    std::filesystem::remove(log);
+}
+
+} // namespace
