@@ -121,7 +121,7 @@ void ExpectDefaultGlobalSettings(const std::filesystem::path& ini) {
 // The desktop as the platform layer reports it to this test process, on the same display.
 SWP DesktopPos() {
     static const SWP desktop = [] {
-        WinInitialize(0);
+        WinCreateMsgQueue(WinInitialize(0), 0);
         SWP swp{};
         WinQueryWindowPos(HWND_DESKTOP, &swp);
         return swp;
@@ -276,4 +276,11 @@ TEST(ManagerProcess, AClientKilledHoldingTheRequestMutexDoesNotBlockTheNext) {
     expectRun(dir.leafctl({"EXIST", "3"}), 0, "0\n");
     // Well below the 10 000 ms a client waits for the mutex before it gives up.
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    const int failed = RUN_ALL_TESTS();
+    // The toolkit started for DesktopPos is not torn down by static destructors.
+    DosExit(EXIT_PROCESS, failed);
 }

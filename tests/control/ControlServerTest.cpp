@@ -1,0 +1,248 @@
+// The real control server thread in this process, with stand-in note windows on this (the
+// window) thread and leafctl's exchange on client threads.
+#include "control/ControlBlock.h"
+#include "control/ControlSetup.h"
+#include "control/LeafctlClient.h"
+#include "core/Framework.h"
+#include "core/Globals.h"
+#include "core/HandOver.h"
+#include "core/Locks.h"
+#include "core/NewNoteWindow.h"
+#include "core/NoteTable.h"
+#include "platform/Pm.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A note that does the handed-over work the way note windows do: on the window thread, without
+// taking NotesMutex, ending with the reply.
+class StandInNote : public WindowObject {
+public:
+    void Init(LONG n) {
+        SetNote(n, this);
+        WindowObject::Init("Note", "StandInNote", FCF_TITLEBAR);
+        ++NoteCount;
+        number = n;
+        MaxNoteNumber = std::max(MaxNoteNumber, n);
+        WinSetWindowPos(FrameWindow, NULLHANDLE, 100, 50, 300, 200, SWP_MOVE | SWP_SIZE);
+    }
+    void Done() override {
+        ClearNote(number);
+        WindowObject::Done();
+    }
+    MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) override {
+        const LONG n = SHORT1FROMMP(mp1);
+        switch (msg) {
+        case WMU_CREATENOTE: MakeObject<StandInNote>(n); break;
+        case WMU_DELETENOTE: deleteNote(n); break;
+        case WMU_LOADNOTE:
+        case WMU_EMPTYNOTE:
+        case WMU_APPENDTEXT: ++textChanges; break;
+        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        }
+        ReplyToServer();
+        return 0;
+    }
+    static void deleteNote(LONG n) {
+        TrimMaxNoteNumber();
+        DisposeObject(GetNote(n));
+        --NoteCount;
+    }
+
+    LONG number = 0;
+    static inline int textChanges = 0;
+};
+
+class ControlServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (!MessageQueue) application.Init();
+    }
+
+    void SetUp() override {
+        static int run = 0;
+        ProgramDirectory =
+            "/memoleaf-server-test-" + std::to_string(getpid()) + "-" + std::to_string(++run) + "/";
+        SharedMemoryName = ControlBlockName(ProgramDirectory);
+        Notes.reset();
+        DesktopWidth = 1000;
+        DesktopHeight = 800;
+        CreatePrivateSemaphores();
+        ASSERT_EQ(CreateControlBlock(), NO_ERROR);
+        DosRequestMutexSem(ServerMutex, SEM_INDEFINITE_WAIT);
+        StartControlServer();
+        NewNoteWindowObject = MakeObject<NewNoteWindow>();
+        DosReleaseMutexSem(ServerMutex);
+    }
+
+    void TearDown() override {
+        for (LONG n = 1; n <= MaxNoteNumber; ++n)
+            DisposeObject(GetNote(n));
+        DisposeObject(NewNoteWindowObject);
+        NewNoteWindowObject = nullptr;
+        StopControlServer();
+        ReleaseControlBlock();
+    }
+
+    // Serves this thread's messages until flag is set; a hang past the limit ends the test run.
+    static void pumpUntil(const std::atomic<bool>& flag, std::chrono::seconds limit = 20s) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        while (!flag) {
+            QMSG msg{};
+            while (WinPeekMsg(AnchorBlock, &msg, NULLHANDLE, 0, 0, PM_REMOVE))
+                WinDispatchMsg(AnchorBlock, &msg);
+            if (std::chrono::steady_clock::now() > deadline) {
+                ADD_FAILURE() << "deadlock: the exchange did not finish";
+                std::_Exit(1);
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+    }
+
+    // One leafctl exchange on a client thread while this thread serves its windows.
+    static LeafctlOutcome request(std::vector<std::string> words) {
+        std::atomic<bool> finished{false};
+        LeafctlOutcome outcome;
+        std::thread client([&] {
+            outcome = RunLeafctl(words, ProgramDirectory);
+            finished = true;
+        });
+        pumpUntil(finished);
+        client.join();
+        return outcome;
+    }
+
+    static void expect(std::vector<std::string> words, int exitCode, const std::string& output = "") {
+        SCOPED_TRACE(words.empty() ? "(none)" : words[0]);
+        const LeafctlOutcome outcome = request(std::move(words));
+        EXPECT_EQ(outcome.exitCode, exitCode);
+        EXPECT_EQ(outcome.output, output);
+    }
+
+    static ApplicationObject application;
+};
+ApplicationObject ControlServerTest::application;
+
+} // namespace
+
+TEST_F(ControlServerTest, HandOversWithoutANoteAnswerZeroAtOnce) {
+    expect({"CREATE"}, 0, "0\n");
+    expect({"CREATE", "5"}, 0, "0\n");
+    expect({"APPENDTEXT", "1", "text"}, 0, "0\n");
+    EXPECT_EQ(NoteCount, 0);
+}
+
+TEST_F(ControlServerTest, HandOversReachTheNotesThroughTheLauncher) {
+    MakeObject<StandInNote>(1);
+    expect({"CREATE"}, 2, "2\n");
+    expect({"EXIST", "2"}, 2, "2\n");
+    expect({"CREATE", "7"}, 7, "7\n");
+    expect({"CREATE", "7"}, 0, "0\n");
+    expect({"CREATE"}, 3, "3\n");
+    EXPECT_EQ(NoteCount, 4);
+    expect({"DELETE", "2"}, 2, "2\n");
+    expect({"EXIST", "2"}, 0, "0\n");
+    expect({"CREATE"}, 2, "2\n");
+    StandInNote::textChanges = 0;
+    expect({"EMPTY", "3"}, 3, "3\n");
+    expect({"LOAD", "7", "file"}, 7, "7\n");
+    expect({"APPENDTEXT", "9", "text"}, 0, "0\n");
+    EXPECT_EQ(StandInNote::textChanges, 2);
+    EXPECT_EQ(TheControlBlock->Text1.view(), "text");
+}
+
+TEST_F(ControlServerTest, TheLastNoteIsNeverDeleted) {
+    MakeObject<StandInNote>(4);
+    expect({"DELETE", "4"}, 0, "0\n");
+    expect({"EXIST", "4"}, 4, "4\n");
+    expect({"DELETE", "0"}, 0, "0\n");
+}
+
+TEST_F(ControlServerTest, GeometryCommandsActOnTheNoteFrame) {
+    MakeObject<StandInNote>(1);
+    expect({"SETPOSXY", "1", "10", "20"}, 0);
+    expect({"GETPOSX", "1"}, 10, "10\n");
+    expect({"GETPOSY", "1"}, 20, "20\n");
+    expect({"SETSIZEX", "1", "400"}, 0);
+    expect({"GETSIZEX", "1"}, 400, "400\n");
+    expect({"GETSIZEY", "1"}, 200, "200\n");
+    expect({"GETPOSY", "1"}, 20, "20\n");
+    expect({"CENTER", "1"}, 0);
+    expect({"GETPOSX", "1"}, 300, "300\n");
+    expect({"GETPOSY", "1"}, 300, "300\n");
+    expect({"SETSIZEXY", "1", "1201", "901"}, 0);
+    expect({"CENTER", "1"}, 0);
+    // (1000 - 1201) / 2 and (800 - 901) / 2, truncated toward zero.
+    expect({"GETPOSX", "1"}, -100, "-100\n");
+    expect({"GETPOSY", "1"}, -50, "-50\n");
+    expect({"GETPOSX", "0"}, 0, "0\n");
+    expect({"GETDESKTOPY"}, 800, "800\n");
+
+    const HWND frame = GetNote(1)->FrameWindow;
+    expect({"SHOW", "1"}, 0);
+    EXPECT_TRUE(WinIsWindowVisible(frame));
+    expect({"HIDE", "1"}, 0);
+    EXPECT_FALSE(WinIsWindowVisible(frame));
+    expect({"DISPLAY", "1"}, 0);
+    EXPECT_TRUE(WinIsWindowVisible(frame));
+}
+
+TEST_F(ControlServerTest, ARequestDuringLoadingIsServedWhenLoadingEnds) {
+    MakeObject<StandInNote>(1);
+    DosRequestMutexSem(ServerMutex, SEM_INDEFINITE_WAIT);
+    std::atomic<bool> finished{false};
+    LeafctlOutcome outcome;
+    std::thread client([&] {
+        outcome = RunLeafctl(std::vector<std::string>{"CREATE"}, ProgramDirectory);
+        finished = true;
+    });
+    std::this_thread::sleep_for(300ms);
+    EXPECT_FALSE(finished) << "served while the window thread held ServerMutex";
+    DosReleaseMutexSem(ServerMutex);
+    pumpUntil(finished);
+    client.join();
+    EXPECT_EQ(outcome.exitCode, 2);
+}
+
+TEST_F(ControlServerTest, TheWindowThreadsMutexWaitsServeHandOvers) {
+    MakeObject<StandInNote>(1);
+    // Shared with the watchdog, which may outlive the test.
+    const auto done = std::make_shared<std::atomic<bool>>(false);
+    std::atomic<bool>& finished = *done;
+    std::atomic<int> answered{0};
+    std::thread client([&] {
+        for (int i = 0; i < 100; ++i) {
+            answered += RunLeafctl(std::vector<std::string>{"CREATE", "2"}, ProgramDirectory).exitCode == 2;
+            answered += RunLeafctl(std::vector<std::string>{"DELETE", "2"}, ProgramDirectory).exitCode == 2;
+        }
+        finished = true;
+    });
+    // A wait on NotesMutex that does not serve the hand-over would block both threads for ever.
+    std::thread([done] {
+        std::this_thread::sleep_for(60s);
+        if (!*done) {
+            ADD_FAILURE() << "deadlock between the window thread's wait and a hand-over";
+            std::_Exit(1);
+        }
+    }).detach();
+    // The window thread's own note work, as New Note does it: NotesMutex, taken again and again.
+    while (!finished) {
+        RequestMutexServingHandOvers(NotesMutex);
+        DosReleaseMutexSem(NotesMutex);
+        std::atomic<bool> once{true};
+        pumpUntil(once);
+    }
+    client.join();
+    EXPECT_EQ(answered, 200);
+}
