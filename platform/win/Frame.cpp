@@ -3,6 +3,7 @@
 // below), passes to its client what it does not handle, and carries out the system commands.
 #include <algorithm>
 
+#include "platform/res/Res.h"
 #include "platform/win/Frame.h"
 #include "platform/win/Menus.h"
 #include "platform/win/WinPrivate.h"
@@ -185,7 +186,7 @@ void win::registerFrameClass() {
 }
 
 HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* createFlags, PCSZ clientClass, PCSZ title,
-                        ULONG clientStyle, HMODULE, ULONG resourceId, HWND* client) {
+                        ULONG clientStyle, HMODULE resourceModule, ULONG resourceId, HWND* client) {
     apiEntry();
     const ULONG flags = createFlags ? *createFlags : 0;
     const Rect place = defaultPlace(parent);
@@ -206,6 +207,13 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* createFlags, PCSZ 
         WinDestroyWindow(frame);
         return NULLHANDLE;
     }
+    // The table comes from the module given, with no fallback to the program's own resources.
+    if (flags & FCF_ACCELTABLE)
+        if (const HACCEL accel = WinLoadAccelTable(NULLHANDLE, resourceModule, resourceId)) {
+            WinSetAccelTable(NULLHANDLE, accel, frame);
+            Lock lock(state().lock);
+            state().loadedAccels[frame] = accel;
+        }
     formatFrame(frame);
     if (client) *client = c;
     return frame;

@@ -88,10 +88,11 @@ struct State {
     std::set<HWND> dirty;     // views to bring in step, on the toolkit thread
     std::set<HWND> refreshes; // views to reload from the model
     HWND focus = NULLHANDLE;
-    HWND active = NULLHANDLE;                     // top-level frame holding the focus
-    bool focusDirty = false;                      // the toolkit has not yet been told where the focus is
-    std::unordered_map<HWND, HWND> lastFocus;     // frame -> the window inside it that had the focus
-    std::unordered_map<HWND, HACCEL> frameAccels; // frame -> its accelerator table
+    HWND active = NULLHANDLE;                      // top-level frame holding the focus
+    bool focusDirty = false;                       // the toolkit has not yet been told where the focus is
+    std::unordered_map<HWND, HWND> lastFocus;      // frame -> the window inside it that had the focus
+    std::unordered_map<HWND, HACCEL> frameAccels;  // frame -> its accelerator table
+    std::unordered_map<HWND, HACCEL> loadedAccels; // frame -> the table it loaded itself, freed with it
     Backend* backend = nullptr;
     LHANDLE nextLocalHandle = 0x100;
 };

@@ -77,6 +77,10 @@ void removeTree(HWND hwnd) {
         state().refreshes.erase(h);
         state().lastFocus.erase(h);
         state().frameAccels.erase(h);
+        if (auto loaded = state().loadedAccels.find(h); loaded != state().loadedAccels.end()) {
+            state().accelTables.erase(loaded->second);
+            state().loadedAccels.erase(loaded);
+        }
         removeSwitchEntry(h);
     }
     lock.unlock();
