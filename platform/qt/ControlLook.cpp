@@ -14,7 +14,9 @@ void applyLook(QWidget& widget, HWND hwnd, QPalette::ColorRole base) {
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
         palette.setColor(role, text);
     widget.setPalette(palette);
-    widget.setAutoFillBackground(true);
+    // Without a colour of its own (or its owners') a control shows what lies behind it.
+    BYTE bgr[3];
+    widget.setAutoFillBackground(WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof bgr, bgr, 0) != 0);
 }
 
 ULONG styleOf(HWND hwnd) {

@@ -50,10 +50,15 @@ protected:
 
 class GroupBoxView final : public QGroupBox, public View {
 public:
-    GroupBoxView(HWND hwnd, QWidget* parent) : QGroupBox(parent), View(hwnd) { refresh(); }
+    GroupBoxView(HWND hwnd, QWidget* parent) : QGroupBox(parent), View(hwnd) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        refresh();
+    }
     QWidget* widget() override { return this; }
     void refresh() override {
         applyLook(*this, hwnd(), QPalette::Window);
+        // The controls inside lie under the box in the stacking order: show them through it.
+        setAutoFillBackground(false);
         setTitle(withoutMnemonic(windowText(hwnd())));
     }
 

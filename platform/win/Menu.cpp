@@ -127,6 +127,20 @@ MRESULT positionOf(HWND hwnd, USHORT id, bool search) {
     return MRFROMLONG(f.entry ? data(f.menu)->items.positionOf(id) : MIT_NONE);
 }
 
+// The frame draws the system-menu button and sends it its clicks: a click opens the pull-down
+// below the button, a double click closes the frame.
+MRESULT systemMenuButton(HWND hwnd, ULONG msg) {
+    HWND frame = WinQueryWindow(hwnd, QW_OWNER);
+    if (msg == WM_BUTTON1DBLCLK) {
+        WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+        return TRUE;
+    }
+    POINTL corner{0, 0};
+    WinMapWindowPoints(hwnd, HWND_DESKTOP, &corner, 1);
+    WinPopupSystemMenu(frame, corner.x, corner.y);
+    return TRUE;
+}
+
 MRESULT message(HWND hwnd, MenuData& d, ULONG msg, MPARAM mp1, MPARAM mp2) {
     const USHORT id = SHORT1FROMMP(mp1);
     const bool search = SHORT2FROMMP(mp1) != 0;
@@ -147,6 +161,10 @@ MRESULT message(HWND hwnd, MenuData& d, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MM_ITEMPOSITIONFROMID: return positionOf(hwnd, id, search);
     case MM_SETDEFAULTITEMID: d.items.setDefaultId(id); return TRUE;
     case MM_QUERYDEFAULTITEMID: return d.items.defaultId();
+    case WM_BUTTON1DOWN:
+    case WM_BUTTON1DBLCLK:
+        if (WinQueryWindowUShort(hwnd, QWS_ID) == FID_SYSMENU) return systemMenuButton(hwnd, msg);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
     }
 }

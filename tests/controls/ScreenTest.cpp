@@ -1,0 +1,203 @@
+// The controls on a real X display with a window manager: typing with xdotool into an edit
+// control, a pop-up menu opened by a button-2 click and driven by the keyboard, and screenshots
+// of a dialog and of a pop-up menu kept as test artefacts.
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "ControlFixture.h"
+#include "platform/res/Templates.h"
+
+extern char** environ;
+
+namespace {
+
+HWND popupFrame = NULLHANDLE;
+HWND popupMenu = NULLHANDLE;
+
+MRESULT clientProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    switch (msg) {
+    case WM_CONTEXTMENU: {
+        POINTL pt{static_cast<SHORT>(SHORT1FROMMP(mp1)), static_cast<SHORT>(SHORT2FROMMP(mp1))};
+        WinMapWindowPoints(h, popupFrame, &pt, 1);
+        WinPopupMenu(popupFrame, popupFrame, popupMenu, pt.x, pt.y, 0, 0x02C6);
+        return TRUE;
+    }
+    case WM_COMMAND:
+    case WM_MENUEND: notes().push_back({msg, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)}); return 0;
+    default: return WinDefWindowProc(h, msg, mp1, mp2);
+    }
+}
+
+class ScreenTest : public ControlTest {
+protected:
+    void SetUp() override {
+        ControlTest::SetUp();
+        ASSERT_TRUE(WinRegisterClass(hab, "ScreenClient", clientProc, CS_SIZEREDRAW, 4));
+        artifacts = std::getenv("MEMOLEAF_ARTIFACT_DIR") ? std::getenv("MEMOLEAF_ARTIFACT_DIR") : "artifacts";
+        std::filesystem::create_directories(artifacts);
+    }
+    HWND frame(const char* title, HWND* client, LONG x, LONG y) {
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_HIDEMAX;
+        HWND f = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "ScreenClient", title, 0, NULLHANDLE, 0, client);
+        WinSetWindowPos(f, NULLHANDLE, x, y, 360, 240, SWP_MOVE | SWP_SIZE);
+        WinShowWindow(f, TRUE);
+        return f;
+    }
+    // Runs a command while the thread keeps serving its messages; returns its exit status.
+    int run(const std::string& command) {
+        pid_t pid;
+        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
+        for (;;) {
+            pump();
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    void settle(int ms = 300) {
+        for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+             std::chrono::steady_clock::now() < end;) {
+            pump();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    // The centre of a window relative to the top-left corner of its top-level frame, in X's
+    // orientation (y down): the window manager decides where the frame itself lies.
+    static std::string centreIn(HWND frame, HWND hwnd) {
+        SWP swp{}, top{};
+        WinQueryWindowPos(hwnd, &swp);
+        WinQueryWindowPos(frame, &top);
+        POINTL pt{swp.cx / 2, swp.cy / 2};
+        WinMapWindowPoints(hwnd, frame, &pt, 1);
+        return std::to_string(pt.x) + " " + std::to_string(top.cy - pt.y);
+    }
+    std::string screenshot(const char* name) {
+        std::string path = (artifacts / name).string();
+        EXPECT_EQ(run("import -window root " + path), 0);
+        return path;
+    }
+    std::string exportText(HWND mle) {
+        std::string buffer(4096, '\0');
+        WinSendMsg(mle, MLM_SETIMPORTEXPORT, MPFROMP(buffer.data()), MPFROMLONG(4096));
+        IPT pos = 0, left = LONGFROMMR(WinSendMsg(mle, MLM_QUERYTEXTLENGTH, 0, 0));
+        LONG n = LONGFROMMR(WinSendMsg(mle, MLM_EXPORT, MPFROMP(&pos), MPFROMP(&left)));
+        return buffer.substr(0, static_cast<size_t>(n));
+    }
+    std::filesystem::path artifacts;
+};
+
+TEST_F(ScreenTest, TypedTextArrivesInTheEditControl) {
+    HWND client = NULLHANDLE;
+    HWND f = frame("Typing", &client, 100, 500);
+    SWP swp{};
+    WinQueryWindowPos(client, &swp);
+    HWND mle = WinCreateWindow(f, WC_MLE, "", WS_VISIBLE | MLS_VSCROLL, swp.x, swp.y, swp.cx, swp.cy, client,
+                               HWND_TOP, 100, nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, mle);
+    settle();
+    ASSERT_EQ(run("xdotool search --sync --onlyvisible --name '^Typing$' windowactivate --sync"), 0);
+    settle();
+    ASSERT_EQ(
+        run("xdotool type --delay 30 'Hello notes'; xdotool key Return; xdotool type --delay 30 'line two'"),
+        0);
+    settle();
+    EXPECT_EQ(exportText(mle), "Hello notes\r\nline two");
+    screenshot("controls-edit.png");
+}
+
+TEST_F(ScreenTest, PopUpMenuFromButtonTwoIsChosenByKeyboard) {
+    MenuTemplate t;
+    t.id = 1;
+    t.items = {{"~New Note\tF2", 1, MIS_TEXT, 0, {}},
+               {"", 65535, MIS_SEPARATOR, MIA_DISABLED, {}},
+               {"Word~wrap\tF4", 9, MIS_TEXT, MIA_CHECKED, {}},
+               {"~Hide",
+                8,
+                MIS_TEXT | MIS_SUBMENU,
+                0,
+                {{"Hide ~All", 14, MIS_TEXT, 0, {}}, {"Hide All ~But This", 15, MIS_TEXT, 0, {}}}},
+               {"~Close & Delete Note", 3, MIS_TEXT, 0, {}}};
+    HWND client = NULLHANDLE;
+    popupFrame = frame("Pop-up", &client, 500, 500);
+    popupMenu = WinCreateMenu(popupFrame, t);
+    MENUITEM cascade{};
+    WinSendMsg(popupMenu, MM_QUERYITEM, MPFROM2SHORT(8, FALSE), MPFROMP(&cascade));
+    WinSetWindowBits(cascade.hwndSubMenu, QWL_STYLE, MS_CONDITIONALCASCADE, MS_CONDITIONALCASCADE);
+    WinSendMsg(cascade.hwndSubMenu, MM_SETDEFAULTITEMID, MPFROMSHORT(14), 0);
+    settle();
+    ASSERT_EQ(run("xdotool search --sync --onlyvisible --name '^Pop-up$' windowactivate --sync"), 0);
+    ASSERT_EQ(run("xdotool search --onlyvisible --name '^Pop-up$' mousemove --window %1 " +
+                  centreIn(popupFrame, client) + " click 3"),
+              0);
+    settle(500);
+    ASSERT_EQ(WinTestOpenPopupMenu(), popupMenu) << "button 2 opened the pop-up";
+    screenshot("controls-popup-menu.png");
+    // Down to the cascade item (past the separator), then Enter runs its default item.
+    ASSERT_EQ(run("xdotool key Down Down Down Return"), 0);
+    settle(500);
+    EXPECT_EQ(commands(), std::vector<USHORT>{14});
+    EXPECT_EQ(count(WM_MENUEND, 0), 1u);
+}
+
+TEST_F(ScreenTest, DialogShowsItsControls) {
+    DialogTemplate t;
+    t.id = 300;
+    t.title = "Find";
+    t.style = WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER;
+    t.frameFlags = FCF_TITLEBAR | FCF_SYSMENU;
+    t.x = 100, t.y = 60, t.cx = 220, t.cy = 100;
+    const std::vector<BYTE> bold{'1', '0', '.', 'H', 'e', 'l', 'v', '.', 'B', 'o', 'l', 'd', 0};
+    t.items = {
+        {WC_STATIC, "Search ~text:", WS_VISIBLE | SS_TEXT | DT_RIGHT | DT_BOTTOM, 301, 4, 70, 50, 10, {}},
+        {WC_ENTRYFIELD,
+         "apples",
+         WS_VISIBLE | WS_TABSTOP | ES_AUTOSCROLL | ES_MARGIN,
+         302,
+         60,
+         70,
+         150,
+         10,
+         {}},
+        {WC_STATIC, "Options", WS_VISIBLE | SS_GROUPBOX, 310, 4, 24, 206, 40, {{PP_FONTNAMESIZE, bold}}},
+        {WC_BUTTON, "~Search all Notes", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 303, 10, 42, 90, 10, {}},
+        {WC_BUTTON, "~Ignore Case", WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 306, 110, 42, 90, 10, {}},
+        {WC_BUTTON, "One", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTORADIOBUTTON, 311, 10, 28, 60, 10, {}},
+        {WC_BUTTON, "Two", WS_VISIBLE | BS_AUTORADIOBUTTON, 312, 80, 28, 60, 10, {}},
+        {WC_LISTBOX, "", WS_VISIBLE | LS_MULTIPLESEL, 313, 150, 26, 56, 16, {}},
+        {WC_BUTTON,
+         "~Find",
+         WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_DEFAULT,
+         DID_OK,
+         4,
+         4,
+         50,
+         14,
+         {}},
+        {WC_BUTTON, "Find ~Next", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 305, 60, 4, 50, 14, {}},
+        {WC_BUTTON, "Dismiss", WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, DID_CANCEL, 116, 4, 50, 14, {}},
+    };
+    HWND dlg = WinCreateDlg(HWND_DESKTOP, HWND_DESKTOP, WinDefDlgProc, t, nullptr);
+    ASSERT_NE(dlg, NULLHANDLE);
+    WinSendDlgItemMsg(dlg, 306, BM_SETCHECK, MPFROMSHORT(1), 0);
+    WinSendDlgItemMsg(dlg, 311, BM_CLICK, 0, 0);
+    for (const char* item : {"Note 1", "Note 2", "Note 3"})
+        WinSendDlgItemMsg(dlg, 313, LM_INSERTITEM, MPFROMLONG(LIT_END), MPFROMP(item));
+    WinSendDlgItemMsg(dlg, 313, LM_SELECTITEM, MPFROMLONG(1), MPFROMLONG(TRUE));
+    settle(500);
+    ASSERT_EQ(run("xdotool search --sync --onlyvisible --name '^Find$'"), 0);
+    screenshot("controls-dialog.png");
+    // Enter in the entry field presses the default button.
+    ASSERT_EQ(run("xdotool search --onlyvisible --name '^Find$' windowactivate --sync; xdotool key Return"),
+              0);
+    settle();
+    EXPECT_FALSE(WinIsWindowVisible(dlg));
+}
+
+} // namespace
