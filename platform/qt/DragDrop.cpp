@@ -107,13 +107,13 @@ std::vector<drg::IncomingItem> incomingItems(const QMimeData* data) {
 }
 
 // Plain text dropped from another program becomes a file of ours, so it is handled as a file.
-bool writeTemporaryText(drg::IncomingDrag& drag, const QMimeData* data) {
+bool writeTemporaryText(drg::IncomingDrag& drag, const QString& text) {
     PDRAGITEM item = DrgQueryDragitemPtr(drag.info(), 0);
     if (DrgQueryDragitemCount(drag.info()) != 1 || !item || DrgQueryStrNameLen(item->hstrSourceName) != 0)
         return true;
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/memoleaf-text-XXXXXX.txt"));
     file.setAutoRemove(false);
-    if (!file.open() || file.write(data->text().toUtf8()) < 0 || !file.flush()) return false;
+    if (!file.open() || file.write(text.toUtf8()) < 0 || !file.flush()) return false;
     const QFileInfo info(file.fileName());
     drag.setTemporaryFile(0, info.absolutePath().toStdString(), info.fileName().toStdString());
     return true;
@@ -137,6 +137,7 @@ private:
     drg::DragSession* session_ = nullptr; // the drag out of one of our windows, while it runs
     bool droppedHere_ = false;
     const QMimeData* incomingData_ = nullptr;
+    QString incomingText_; // taken on entry: some sources no longer deliver it at the drop
     std::unique_ptr<drg::IncomingDrag> incoming_;
 };
 
@@ -165,6 +166,7 @@ drg::IncomingDrag* DragDrop::incomingFor(const QMimeData* data) {
         std::vector<drg::IncomingItem> items = incomingItems(data);
         incoming_ = items.empty() ? nullptr : std::make_unique<drg::IncomingDrag>(items);
         incomingData_ = data;
+        incomingText_ = items.size() == 1 && items.front().temporary ? data->text() : QString();
     }
     return incoming_.get();
 }
@@ -203,7 +205,7 @@ bool DragDrop::dropped(QWidget* widget, QDropEvent* event) {
         return true;
     }
     drg::IncomingDrag* drag = incomingFor(data);
-    if (drag && drag->acceptsDrop() && writeTemporaryText(*drag, data) &&
+    if (drag && drag->acceptsDrop() && writeTemporaryText(*drag, incomingText_) &&
         drag->drop(operationOf(event->dropAction())))
         event->acceptProposedAction();
     incoming_.reset();

@@ -1,0 +1,81 @@
+// Another program on the desktop for the end-to-end tests, speaking the toolkit's standard drag
+// and drop. Reports on stdout:  READY <x> <y>   (its window's middle on the screen)
+//   target              DROPPED <file>|<content>|<copy|move>   for each file dropped on it
+//   source FILE         offers FILE when pressed;  SOURCE <copy|move|none> after the drag
+//   text-source TEXT    offers plain text when pressed
+#include <QApplication>
+#include <QDrag>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QTimer>
+#include <QUrl>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+void report(const QString& line) {
+    std::printf("%s\n", line.toUtf8().constData());
+    std::fflush(stdout);
+}
+
+class Peer : public QWidget {
+public:
+    Peer(QString mode, QString payload) : mode_(std::move(mode)), payload_(std::move(payload)) {
+        setWindowTitle(QStringLiteral("XDND ") + mode_);
+        setAcceptDrops(mode_ == u"target");
+        resize(260, 200);
+        setStyleSheet(QStringLiteral("background: #c0e0ff"));
+    }
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* e) override {
+        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+    }
+    void dragMoveEvent(QDragMoveEvent* e) override { e->acceptProposedAction(); }
+    void dropEvent(QDropEvent* e) override {
+        for (const QUrl& url : e->mimeData()->urls()) {
+            QFile file(url.toLocalFile());
+            const QString content =
+                file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+            report(QStringLiteral("DROPPED %1|%2|%3")
+                       .arg(url.toLocalFile(), content,
+                            e->dropAction() == Qt::MoveAction ? QStringLiteral("move")
+                                                              : QStringLiteral("copy")));
+        }
+        e->acceptProposedAction();
+    }
+    void mousePressEvent(QMouseEvent*) override {
+        if (mode_ == u"target") return;
+        auto* data = new QMimeData; // owned by the drag
+        if (mode_ == u"source")
+            data->setUrls({QUrl::fromLocalFile(payload_)});
+        else
+            data->setText(payload_);
+        QDrag drag(this);
+        drag.setMimeData(data);
+        const Qt::DropAction action = drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+        const char* done = action == Qt::MoveAction ? "move" : action == Qt::CopyAction ? "copy" : "none";
+        report(QStringLiteral("SOURCE ") + QString::fromLatin1(done));
+    }
+
+private:
+    QString mode_, payload_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    if (argc < 2) return 2;
+    Peer peer(QString::fromLocal8Bit(argv[1]), argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
+    peer.move(100, 500);
+    peer.show();
+    QTimer::singleShot(500, &peer, [&peer] {
+        const QPoint middle = peer.mapToGlobal(peer.rect().center());
+        report(QStringLiteral("READY %1 %2").arg(middle.x()).arg(middle.y()));
+    });
+    return QApplication::exec();
+}
