@@ -1,8 +1,10 @@
 // The loaded modules: the program's own resource image (NULLHANDLE) and the resource-only
 // libraries opened with WinLoadLibrary. A library file is read whole and parsed once; its
 // resources live until WinDeleteLibrary. Handles are never reused, so a stale one finds nothing.
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <memory>
 #include <mutex>
 
@@ -14,7 +16,7 @@
 namespace {
 
 // A library larger than this is not a resource file of ours.
-constexpr std::streamoff MaxLibrarySize = 16 << 20;
+constexpr off_t MaxLibrarySize = 16 << 20;
 
 class Registry {
 public:
@@ -60,14 +62,24 @@ private:
     HMODULE nextHandle_ = 1;
 };
 
+// Reads the whole file. Only a regular file will do: a FIFO or a device would block start-up or
+// never end, and is no library of ours anyway.
 std::optional<std::vector<BYTE>> readLibraryFile(PCSZ fileName) {
-    std::ifstream in(fileName, std::ios::binary | std::ios::ate);
-    if (!in) return std::nullopt;
-    std::streamoff size = in.tellg();
-    if (size < 0 || size > MaxLibrarySize) return std::nullopt;
-    std::vector<BYTE> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return std::nullopt;
+    int fd = ::open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct ::stat st {};
+    std::optional<std::vector<BYTE>> bytes;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= MaxLibrarySize) {
+        std::vector<BYTE> buffer(static_cast<std::size_t>(st.st_size));
+        std::size_t done = 0;
+        while (done < buffer.size()) {
+            ssize_t n = ::read(fd, buffer.data() + done, buffer.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        if (done == buffer.size()) bytes = std::move(buffer);
+    }
+    ::close(fd);
     return bytes;
 }
 

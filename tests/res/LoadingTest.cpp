@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "platform/res/Module.h"
 #include "platform/res/Res.h"
 #include "platform/tools/rc/Compiler.h"
@@ -64,12 +66,18 @@ TEST_F(Loading, AMissingOrDamagedLibraryIsNotLoaded) {
     std::vector<BYTE> truncated(good.begin(), good.end() - 1);
     std::vector<BYTE> code = {0x7F, 'E', 'L', 'F', 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
+    fs::path fifo = dir_ / "fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
     struct Case {
         const char* what;
         fs::path path;
     } cases[] = {
-        {"missing", dir_ / "MEMOLEAF.DLL"},    {"a directory", dir_},
-        {"empty", write("empty", {})},         {"truncated", write("truncated", truncated)},
+        {"a FIFO, which would block the start", fifo},
+        {"missing", dir_ / "MEMOLEAF.DLL"},
+        {"a directory", dir_},
+        {"empty", write("empty", {})},
+        {"truncated", write("truncated", truncated)},
         {"an executable", write("elf", code)},
     };
     for (const Case& c : cases)
