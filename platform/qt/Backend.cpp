@@ -33,6 +33,15 @@ protected:
 
 class QtBackend final : public Backend {
 public:
+    // Reached only at process exit without detach (the toolkit may have ended the process from
+    // inside an event): the toolkit may be half gone, so its objects are left to the system.
+    ~QtBackend() override {
+        for (auto& [h, t] : tops_)
+            (void)t.release();
+        (void)waker_.release();
+        (void)app_.release();
+    }
+
     void attach() override {
         if (!QApplication::instance()) {
             static int argc = 1;

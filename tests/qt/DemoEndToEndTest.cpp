@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <regex>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -27,10 +26,10 @@ std::string run(const std::string& cmd) {
     return out;
 }
 
-// Polls until pred holds or about 10 s have passed.
+// Polls until pred holds or about `tenths` tenths of a second have passed.
 template <class Pred>
-bool eventually(Pred pred) {
-    for (int i = 0; i < 100; ++i) {
+bool eventually(Pred pred, int tenths = 100) {
+    for (int i = 0; i < tenths; ++i) {
         if (pred()) return true;
         std::this_thread::sleep_for(100ms);
     }
@@ -41,15 +40,16 @@ struct Geometry {
     int x = -1, y = -1, w = -1, h = -1;
 };
 
+// The number after label in xwininfo's report, or -1.
+int field(const std::string& info, const std::string& label) {
+    const auto at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
 Geometry xGeometry(const std::string& id) {
     const std::string info = run("xwininfo -id " + id);
-    Geometry g;
-    std::smatch m;
-    if (std::regex_search(info, m, std::regex("Absolute upper-left X: +(-?\\d+)"))) g.x = std::stoi(m[1]);
-    if (std::regex_search(info, m, std::regex("Absolute upper-left Y: +(-?\\d+)"))) g.y = std::stoi(m[1]);
-    if (std::regex_search(info, m, std::regex("Width: +(\\d+)"))) g.w = std::stoi(m[1]);
-    if (std::regex_search(info, m, std::regex("Height: +(\\d+)"))) g.h = std::stoi(m[1]);
-    return g;
+    return {field(info, "Absolute upper-left X:"), field(info, "Absolute upper-left Y:"),
+            field(info, "Width:"), field(info, "Height:")};
 }
 
 std::string readFile(const std::filesystem::path& p) {
@@ -69,11 +69,14 @@ TEST(DemoEndToEnd, FramesMoveTakeKeysAndLookLikePmFrames) {
     ASSERT_NE(demo, nullptr);
 
     std::string id;
-    ASSERT_TRUE(eventually([&] {
-        id = run("xdotool search --onlyvisible --name 'Memoleaf demo - Frame 1' 2>/dev/null | head -n1");
-        id.erase(id.find_last_not_of("\n") + 1);
-        return !id.empty();
-    })) << "the demo's first frame appears";
+    ASSERT_TRUE(eventually(
+        [&] {
+            id = run("xdotool search --onlyvisible --name 'Memoleaf demo - Frame 1' 2>/dev/null | head -n1");
+            id.erase(id.find_last_not_of("\n") + 1);
+            return !id.empty();
+        },
+        300))
+        << "the demo's first frame appears"; // a first start may build the font cache
 
     // WinSetWindowPos(frame, x 200, y 300, 420 x 310) from the demo's command thread; X counts
     // from the top of the 1024-pel screen.
