@@ -126,7 +126,6 @@ MRESULT message(HWND hwnd, ListBoxData& d, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_BUTTON1DBLCLK: return button1(hwnd, d, msg, mp1);
     case WM_BUTTON1UP:
     case WM_MOUSEMOVE: WinRunNativeDefault(hwnd, msg); return TRUE;
-    case WM_BUTTON2MOTIONSTART: return WinSendMsg(hwnd, WM_BEGINDRAG, mp1, mp2);
     case WM_CHAR: return key(hwnd, msg, mp1, mp2);
     case WM_PRESPARAMCHANGED: WinRefreshView(hwnd); return 0;
     default: return WinDefWindowProc(hwnd, msg, mp1, mp2);

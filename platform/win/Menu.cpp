@@ -6,6 +6,7 @@
 
 #include "platform/res/Templates.h"
 #include "platform/win/ControlState.h"
+#include "platform/win/Frame.h"
 #include <atomic>
 
 namespace win {
@@ -203,6 +204,23 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return message(hwnd, *d, msg, mp1, mp2);
 }
 
+// What the frame can do now: restore only a maximised frame, maximise only a restored one, size
+// only with a sizing border, minimise only with a minimise button.
+void enableSystemItems(HWND frame, HWND pullDown) {
+    const ULONG style = WinQueryWindowULong(frame, QWL_STYLE);
+    const bool maximized = style & WS_MAXIMIZED;
+    HWND minMax = WinWindowFromID(frame, FID_MINMAX);
+    const bool canMinimize = minMax && (WinQueryWindowULong(minMax, QWL_STYLE) & MMS_MINIMIZE);
+    const std::pair<USHORT, bool> items[] = {{SC_RESTORE, maximized},
+                                             {SC_MAXIMIZE, !maximized},
+                                             {SC_SIZE, (style & FS_SIZEBORDER) && !maximized},
+                                             {SC_MOVE, !maximized},
+                                             {SC_MINIMIZE, canMinimize}};
+    for (auto [id, enabled] : items)
+        WinSendMsg(pullDown, MM_SETITEMATTR, MPFROM2SHORT(id, FALSE),
+                   MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
+}
+
 HWND createMenu(HWND owner, ULONG style, USHORT id, const std::vector<MenuItemTemplate>& items) {
     HWND menu = WinCreateWindow(HWND_OBJECT, WC_MENU, "", style, 0, 0, 0, 0, owner, HWND_BOTTOM, id, nullptr,
                                 nullptr);
@@ -288,5 +306,6 @@ BOOL WinPopupSystemMenu(HWND frame, LONG x, LONG y) {
     MENUITEM item{};
     if (!sysMenu || !WinSendMsg(sysMenu, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&item)))
         return FALSE;
+    enableSystemItems(frame, item.hwndSubMenu);
     return showPopup(item.hwndSubMenu, POINTL{x, y}, 0, PU_MOUSEBUTTON1 | PU_KEYBOARD);
 }

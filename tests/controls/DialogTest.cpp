@@ -12,6 +12,7 @@ namespace {
 constexpr ULONG WM_WORK = WM_USER + 1;
 constexpr ULONG WM_FINISH = WM_USER + 2;
 constexpr ULONG WM_PRESS = WM_USER + 3;
+constexpr ULONG WM_KILLOWNER = WM_USER + 4;
 
 struct Helper {
     int worked = 0;
@@ -30,6 +31,10 @@ MRESULT helperProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
         helper.ownerDisabledMeanwhile = !WinIsWindowEnabled(helper.ownerFrame);
         return MRFROMLONG(helper.worked);
     case WM_FINISH: WinDismissDlg(helper.dialog, 42); return 0;
+    case WM_KILLOWNER:
+        WinDestroyWindow(helper.ownerFrame);
+        WinPostMsg(h, WM_FINISH, 0, 0);
+        return 0;
     case WM_PRESS:
         WinSendMsg(WinQueryFocus(HWND_DESKTOP), WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 0), helper.key);
         return 0;
@@ -135,6 +140,20 @@ TEST_F(DialogTest, ModalLoopServesOtherThreadsPostsAndSendsToOtherWindows) {
     WinDestroyWindow(dlg);
     EXPECT_EQ(WinProcessDlg(dlg), DID_ERROR);
     EXPECT_EQ(WinProcessDlg(NULLHANDLE), DID_ERROR);
+}
+
+TEST_F(DialogTest, OwnerDestroyedWhileTheModalDialogRuns) {
+    HWND dlg = WinCreateDlg(HWND_DESKTOP, noteClient, WinDefDlgProc, findTemplate(), nullptr);
+    helper.dialog = dlg;
+    WinPostMsg(helperWindow, WM_KILLOWNER, 0, 0);
+    ULONG result = WinProcessDlg(dlg);
+    EXPECT_FALSE(WinIsWindow(hab, noteFrame));
+    if (WinIsWindow(hab, dlg)) {
+        EXPECT_EQ(result, 42u);
+        WinDestroyWindow(dlg);
+    } else {
+        EXPECT_EQ(result, DID_ERROR) << "a dialog that went with its owner ends the loop";
+    }
 }
 
 TEST_F(DialogTest, BuildsControlsInTemplateOrderWithDialogUnits) {

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "ControlFixture.h"
+#include "platform/win/Input.h"
 
 namespace {
 
@@ -88,8 +89,8 @@ TEST_F(ListBoxTest, DragStartReachesTheBoxPastItsSubclass) {
     HWND b = box(0);
     boxMessages.clear();
     boxProc = WinSubclassWindow(b, boxSubclass);
-    WinSendMsg(b, WM_BUTTON2DOWN, MPFROM2SHORT(10, 150), 0);
-    WinSendMsg(b, WM_BUTTON2MOTIONSTART, MPFROM2SHORT(10, 140), 0);
+    WinInputButton(b, 2, TRUE, POINTL{10, 150}, 0, nullptr);
+    WinInputMotion(b, POINTL{10, 130}, 0, nullptr);
     EXPECT_EQ(boxMessages, (std::vector<ULONG>{WM_BUTTON2DOWN, WM_BEGINDRAG}));
 }
 

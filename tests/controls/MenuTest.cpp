@@ -68,6 +68,13 @@ TEST_F(MenuTest, SystemMenuOwnsThePullDownWithTheSystemsItems) {
     EXPECT_FALSE(WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(9, FALSE), MPFROM2SHORT(MIA_CHECKED, 0)));
 
     ASSERT_TRUE(WinPopupSystemMenu(frame, 10, 10));
+    auto disabled = [&](USHORT id) {
+        return WinSendMsg(pullDown, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_DISABLED)) != 0;
+    };
+    EXPECT_TRUE(disabled(SC_MINIMIZE)) << "a frame with hide and maximise buttons cannot minimise";
+    EXPECT_TRUE(disabled(SC_RESTORE)) << "nothing to restore";
+    EXPECT_TRUE(disabled(SC_SIZE)) << "no sizing border";
+    EXPECT_FALSE(disabled(SC_MAXIMIZE));
     ASSERT_TRUE(WinTestChooseMenuItem(pullDown, 9));
     pump();
     EXPECT_EQ(commands(), std::vector<USHORT>{9}) << "added items send WM_COMMAND, passed on to the client";

@@ -49,10 +49,12 @@ protected:
         WinShowWindow(f, TRUE);
         return f;
     }
-    // Runs a command while the thread keeps serving its messages; returns its exit status.
+    // Runs a command while the thread keeps serving its messages; returns its exit status. A command
+    // that hangs (a window that never shows) is stopped after a while.
     int run(const std::string& command) {
         pid_t pid;
-        const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
+        const std::string bounded = "timeout 15 sh -c \"" + command + "\"";
+        const char* argv[] = {"/bin/sh", "-c", bounded.c_str(), nullptr};
         if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
         for (;;) {
             pump();
@@ -144,6 +146,27 @@ TEST_F(ScreenTest, PopUpMenuFromButtonTwoIsChosenByKeyboard) {
     settle(500);
     EXPECT_EQ(commands(), std::vector<USHORT>{14});
     EXPECT_EQ(count(WM_MENUEND, 0), 1u);
+}
+
+TEST_F(ScreenTest, SystemMenuButtonOpensThePullDown) {
+    HWND client = NULLHANDLE;
+    HWND f = frame("System menu", &client, 200, 300);
+    HWND sysMenu = WinWindowFromID(f, FID_SYSMENU);
+    MENUITEM item{};
+    WinSendMsg(sysMenu, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&item));
+    settle();
+    ASSERT_EQ(
+        run("xdotool search --sync --onlyvisible --name '^System menu$' windowactivate --sync mousemove "
+            "--window %1 " +
+            centreIn(f, sysMenu) + " click 1"),
+        0);
+    settle(500);
+    ASSERT_EQ(WinTestOpenPopupMenu(), item.hwndSubMenu);
+    screenshot("controls-system-menu.png");
+    ASSERT_EQ(run("xdotool key Escape"), 0);
+    settle();
+    EXPECT_EQ(WinTestOpenPopupMenu(), NULLHANDLE);
+    EXPECT_TRUE(WinIsWindowVisible(f)) << "closing the menu chose nothing";
 }
 
 TEST_F(ScreenTest, DialogShowsItsControls) {
