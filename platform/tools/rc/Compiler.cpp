@@ -1,12 +1,11 @@
 // The resource compiler: reads scripts and headers, checks every statement and builds the set.
 #include "platform/tools/rc/Compiler.h"
 
-#include <fstream>
-#include <set>
 #include <sstream>
 
 #include "platform/res/ImageFormat.h"
 #include "platform/tools/rc/IconFile.h"
+#include "platform/tools/rc/Includes.h"
 #include "platform/tools/rc/RcError.h"
 #include "platform/tools/rc/Symbols.h"
 #include "platform/win/Menus.h"
@@ -17,14 +16,6 @@ namespace {
 
 constexpr int MaxIncludeDepth = 16;
 constexpr std::int64_t MaxId = 0xFFFF;
-
-std::optional<std::string> readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The single code point of a one-character UTF-8 string, or -1.
 std::int64_t singleCharacter(const std::string& s) {
@@ -37,7 +28,8 @@ std::int64_t singleCharacter(const std::string& s) {
 
 class ScriptCompiler {
 public:
-    explicit ScriptCompiler(const std::vector<fs::path>& includeDirs) : includeDirs_(includeDirs) {}
+    explicit ScriptCompiler(const std::vector<fs::path>& includeDirs)
+        : includes_(includeDirs, symbols_, inputs_) {}
 
     void compile(std::string_view text, const fs::path& file) {
         inputs_.push_back(file);
@@ -67,113 +59,27 @@ private:
         if (name == "include")
             includeFile(ts, t, depth);
         else if (name == "define")
-            defineInScript(ts.file(), t);
+            includes_.define(ts.file(), t);
         else if (name != "pragma")
             throw RcError(ts.file(), t.line, "unknown directive '#" + name + "'");
     }
 
-    // The quoted or bracketed name after "include"; empty when there is none.
-    static std::string includeName(const std::string& directive, bool& quoted) {
-        std::size_t open = directive.find_first_of("\"<", directive.find("include") + 7);
-        if (open == std::string::npos) return {};
-        quoted = directive[open] == '"';
-        std::size_t close = directive.find(quoted ? '"' : '>', open + 1);
-        return close == std::string::npos ? std::string() : directive.substr(open + 1, close - open - 1);
-    }
-
-    std::optional<fs::path> resolve(const std::string& name, const fs::path& from, bool quoted) const {
-        if (quoted && fs::exists(from.parent_path() / name)) return from.parent_path() / name;
-        for (const auto& dir : includeDirs_)
-            if (fs::exists(dir / name)) return dir / name;
-        return std::nullopt;
-    }
-
     void includeFile(TokenStream& ts, const Token& t, int depth) {
         bool quoted = false;
-        std::string name = includeName(t.text, quoted);
+        std::string name = Includes::fileName(t.text, quoted);
         if (name.empty()) throw RcError(ts.file(), t.line, "expected a file name after #include");
-        auto path = resolve(name, ts.file(), quoted);
+        auto path = includes_.resolve(name, ts.file(), quoted);
         if (!path) throw RcError(ts.file(), t.line, "cannot find include file '" + name + "'");
         if (path->extension() != ".rc") {
-            readHeader(*path);
+            includes_.readHeader(*path);
             return;
         }
         if (depth >= MaxIncludeDepth) throw RcError(ts.file(), t.line, "includes nested too deeply");
-        auto text = readFile(*path);
+        auto text = ReadTextFile(*path);
         if (!text) throw RcError(ts.file(), t.line, "cannot read '" + path->string() + "'");
         inputs_.push_back(*path);
         TokenStream inner(Tokenize(*text, *path, 1, true), *path);
         script(inner, depth + 1);
-    }
-
-    void defineInScript(const fs::path& file, const Token& t) {
-        std::size_t at = t.text.find("define") + 6;
-        TokenStream line(Tokenize(std::string_view(t.text).substr(at), file, t.line, true), file);
-        if (line.peek().kind != Token::Kind::Ident) line.fail("expected a name after #define");
-        std::string name = line.next().text;
-        Value value = line.expression(symbols_);
-        if (!line.atEnd()) line.fail("unexpected '" + line.peek().text + "' after the value of " + name);
-        auto [it, added] = symbols_.emplace(name, value);
-        if (!added && it->second != value)
-            line.fail("symbol '" + name + "' is defined twice with different values");
-    }
-
-    // Headers are C++: only their constants matter, and anything else in them is skipped.
-    void readHeader(const fs::path& path) {
-        fs::path key = fs::weakly_canonical(path);
-        if (!headersRead_.insert(key).second) return;
-        auto text = readFile(path);
-        if (!text) return;
-        inputs_.push_back(path);
-        auto tokens = Tokenize(*text, path, 1, false);
-        for (std::size_t i = 0; i < tokens.size(); ++i) {
-            if (tokens[i].kind == Token::Kind::Directive)
-                headerDirective(path, tokens[i]);
-            else if (tokens[i].kind == Token::Kind::Ident && tokens[i].text == "constexpr")
-                i = headerConstant(path, tokens, i);
-        }
-    }
-
-    void headerDirective(const fs::path& file, const Token& t) {
-        std::istringstream words(t.text);
-        std::string name;
-        words >> name;
-        bool quoted = false;
-        if (name == "include") {
-            std::string included = includeName(t.text, quoted);
-            if (auto path = quoted ? resolve(included, file, true) : std::nullopt) readHeader(*path);
-        } else if (name == "define") {
-            try {
-                defineInScript(file, t);
-            } catch (const RcError&) {
-                // A macro that is not a plain value is of no use to scripts.
-            }
-        }
-    }
-
-    // "constexpr TYPE NAME = value;" starting at tokens[at]; returns the index to continue from.
-    std::size_t headerConstant(const fs::path& file, const std::vector<Token>& tokens, std::size_t at) {
-        std::size_t eq = at + 1;
-        while (eq < tokens.size() &&
-               !(tokens[eq].kind == Token::Kind::Punct &&
-                 std::string_view("=({;").find(tokens[eq].text[0]) != std::string_view::npos))
-            ++eq;
-        if (eq >= tokens.size() || tokens[eq].text != "=" || tokens[eq - 1].kind != Token::Kind::Ident)
-            return at;
-        std::size_t end = eq + 1;
-        while (end < tokens.size() && tokens[end].text != ";" && tokens[end].kind != Token::Kind::End)
-            ++end;
-        std::vector<Token> valueTokens(tokens.begin() + static_cast<long>(eq + 1),
-                                       tokens.begin() + static_cast<long>(end));
-        valueTokens.push_back(Token{Token::Kind::End, "end", 0, tokens[eq].line});
-        try {
-            TokenStream value(std::move(valueTokens), file);
-            Value v = value.expression(symbols_);
-            if (value.atEnd()) symbols_.emplace(tokens[eq - 1].text, v);
-        } catch (const RcError&) {
-            // Not a constant a script can use (a function, an aggregate, ...).
-        }
-        return end;
     }
 
     // --- Statements ------------------------------------------------------------------------
@@ -392,7 +298,7 @@ private:
         int line = ts.peek().line;
         USHORT key = id(ts, "pointer id");
         fs::path file = besideScript(ts, "the icon file");
-        auto text = readFile(file);
+        auto text = ReadTextFile(file);
         if (!text) throw RcError(ts.file(), line, "cannot read icon file '" + file.string() + "'");
         inputs_.push_back(file);
         IconTemplate& icon = addOnce(ts, set_.icons, key, "pointer", line);
@@ -406,10 +312,9 @@ private:
         addOnce(ts, set_.dialogIncludes, key, "dialog include", line) = ts.expectString("the header name");
     }
 
-    std::vector<fs::path> includeDirs_;
     Symbols symbols_;
-    std::set<fs::path> headersRead_;
     std::vector<fs::path> inputs_;
+    Includes includes_;
     ResourceSet set_;
 };
 
@@ -423,7 +328,7 @@ RcResult RcCompileText(std::string_view text, const fs::path& name,
 }
 
 RcResult RcCompileFile(const fs::path& script, const std::vector<fs::path>& includeDirs) {
-    auto text = readFile(script);
+    auto text = ReadTextFile(script);
     if (!text) throw RcError(script, 0, "cannot read the script");
     return RcCompileText(*text, script, includeDirs);
 }
