@@ -13,7 +13,7 @@
 //       SUBMENU "text", id[, style[, attribute]] BEGIN items END   MIS_SUBMENU is added
 //   DLGTEMPLATE id BEGIN
 //       DIALOG "title", id, x, y, cx, cy, style, frame flags BEGIN
-//           PRESPARAMS pp, value[, value]           of the dialog frame
+//           PRESPARAMS pp, value                    of the dialog frame
 //           CONTROL "text", id, x, y, cx, cy, class, style [BEGIN PRESPARAMS ... END]
 //       END
 //   END
