@@ -96,14 +96,17 @@ ULONG cancelAnswer(ULONG style) {
     }
 }
 
+// Over the owner's frame when that is on the screen, else in the middle of the desktop.
 void centre(HWND box, HWND owner) {
-    SWP me{}, over{};
-    HWND ref = owner && owner != HWND_DESKTOP ? owner : HWND_DESKTOP;
-    if (!WinQueryWindowPos(box, &me) || !WinQueryWindowPos(ref, &over)) return;
-    POINTL at{(over.cx - me.cx) / 2, (over.cy - me.cy) / 2};
-    if (ref != HWND_DESKTOP) WinMapWindowPoints(WinQueryWindow(ref, QW_PARENT), HWND_DESKTOP, &at, 1);
-    if (ref != HWND_DESKTOP) at.x += over.x, at.y += over.y;
-    WinSetWindowPos(box, NULLHANDLE, std::max<LONG>(at.x, 0), std::max<LONG>(at.y, 0), 0, 0, SWP_MOVE);
+    HWND over = owner;
+    while (over && over != HWND_DESKTOP && WinQueryWindow(over, QW_PARENT) != HWND_DESKTOP)
+        over = WinQueryWindow(over, QW_PARENT);
+    if (!over || !WinIsWindowVisible(over)) over = HWND_DESKTOP;
+    SWP me{}, ref{};
+    if (!WinQueryWindowPos(box, &me) || !WinQueryWindowPos(over, &ref)) return;
+    const LONG x = (over == HWND_DESKTOP ? 0 : ref.x) + (ref.cx - me.cx) / 2;
+    const LONG y = (over == HWND_DESKTOP ? 0 : ref.y) + (ref.cy - me.cy) / 2;
+    WinSetWindowPos(box, NULLHANDLE, std::max<LONG>(x, 0), std::max<LONG>(y, 0), 0, 0, SWP_MOVE);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -17,7 +18,11 @@ extern char** environ;
 
 namespace {
 
+constexpr ULONG WM_SHOOT = WM_USER + 1;
+
 HWND popupFrame = NULLHANDLE;
+// Runs inside the message box's modal loop: what to do there.
+std::function<void()> insideModalLoop;
 HWND popupMenu = NULLHANDLE;
 
 MRESULT clientProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -28,6 +33,7 @@ MRESULT clientProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
         WinPopupMenu(popupFrame, popupFrame, popupMenu, pt.x, pt.y, 0, 0x02C6);
         return TRUE;
     }
+    case WM_SHOOT: insideModalLoop(); return 0;
     case WM_COMMAND:
     case WM_MENUEND: notes().push_back({msg, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)}); return 0;
     default: return WinDefWindowProc(h, msg, mp1, mp2);
@@ -221,6 +227,25 @@ TEST_F(ScreenTest, DialogShowsItsControls) {
               0);
     settle();
     EXPECT_FALSE(WinIsWindowVisible(dlg));
+}
+
+TEST_F(ScreenTest, MessageBoxShowsItsTextAndAnswersFromTheKeyboard) {
+    HWND client = NULLHANDLE;
+    HWND f = frame("Note 7", &client, 300, 300);
+    settle();
+    insideModalLoop = [&] {
+        run("xdotool search --sync --onlyvisible --name '^Delete Note$'");
+        settle();
+        screenshot("controls-message-box.png");
+        run("xdotool search --onlyvisible --name '^Delete Note$' windowactivate --sync; xdotool key Right "
+            "Return");
+    };
+    WinPostMsg(client, WM_SHOOT, 0, 0);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, client, "Do you really want to delete this note and its text?",
+                            "Delete Note", 0, MB_YESNO | MB_ICONQUESTION | MB_MOVEABLE),
+              MBID_NO)
+        << "Right moved to No";
+    EXPECT_TRUE(WinIsWindowEnabled(f));
 }
 
 } // namespace
