@@ -129,9 +129,8 @@ void serveGeometry(LONG code, LONG n, LONG a, LONG b) {
     }
 }
 
-} // namespace
-
-void ServeRequest() {
+// Carries out one request of the block (any code but 0), writing its Result; ServerMutex is held.
+void serveRequest() {
     const LONG code = block().CommandCode;
     const LONG n = block().NoteNumber;
     switch (code) {
@@ -150,6 +149,8 @@ void ServeRequest() {
     }
 }
 
+} // namespace
+
 void ControlServer(ULONG) {
     DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, PriorityBoost, 0);
     const HAB hab = WinInitialize(0);
@@ -158,13 +159,13 @@ void ControlServer(ULONG) {
         DosWaitEventSem(block().RequestEvent, SEM_INDEFINITE_WAIT);
         DosRequestMutexSem(ServerMutex, SEM_INDEFINITE_WAIT);
         if (block().CommandCode == CMD_STOP) break;
-        ServeRequest();
-        const bool exit = block().CommandCode == CMD_EXIT;
+        serveRequest();
+        const bool quit = block().CommandCode == CMD_EXIT;
         DosReleaseMutexSem(ServerMutex);
         ULONG posts = 0;
         DosResetEventSem(block().RequestEvent, &posts);
         DosPostEventSem(block().DoneEvent);
-        if (exit) WinPostMsg(block().TargetWindow, WM_QUIT, 0, 0);
+        if (quit) WinPostMsg(block().TargetWindow, WM_QUIT, 0, 0);
         if (block().CommandCode == CMD_STOP) break;
     }
     WinDestroyMsgQueue(hmq);

@@ -7,7 +7,3 @@ inline constexpr ULONG ControlServerStack = 65536;
 
 // Thread entry; the argument is not used. Ends after the stop request (CommandCode 0).
 void ControlServer(ULONG unused);
-
-// Carries out one request of the block (any code but 0), writing its Result. Called by the
-// server thread with ServerMutex held.
-void ServeRequest();
