@@ -246,3 +246,21 @@ TEST_F(ControlServerTest, TheWindowThreadsMutexWaitsServeHandOvers) {
     client.join();
     EXPECT_EQ(answered, 200);
 }
+
+TEST_F(ControlServerTest, CodesOutsideTheTableCompleteTheExchange) {
+    ControlBlock& block = *TheControlBlock;
+    for (LONG code : {25, 99, -3}) {
+        SCOPED_TRACE(code);
+        ASSERT_EQ(DosRequestMutexSem(block.RequestMutex, 10000), NO_ERROR);
+        block.CommandCode = code;
+        block.NoteNumber = 1;
+        block.Result = 0;
+        ULONG posts = 0;
+        DosResetEventSem(block.DoneEvent, &posts);
+        DosPostEventSem(block.RequestEvent);
+        EXPECT_EQ(DosWaitEventSem(block.DoneEvent, 10000), NO_ERROR);
+        EXPECT_EQ(block.Result, 0);
+        DosReleaseMutexSem(block.RequestMutex);
+    }
+    expect({"NOOP"}, 0);
+}
