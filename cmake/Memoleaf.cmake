@@ -17,6 +17,11 @@ target_link_libraries(memoleaf_options INTERFACE Threads::Threads)
 if(MEMOLEAF_SANITIZE)
     add_compile_options(-fsanitize=${MEMOLEAF_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=${MEMOLEAF_SANITIZE})
+    # The sanitizers' instrumentation makes GCC's flow analysis report uninitialized members
+    # inside libstdc++ (std::function in std::regex) that are not.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+        add_compile_options(-Wno-maybe-uninitialized)
+    endif()
 endif()
 
 # Everything the ThreadSanitizer run needs, so that it need not build the whole tree.
