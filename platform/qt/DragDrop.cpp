@@ -4,6 +4,7 @@
 #include "platform/drg/IncomingDrag.h"
 #include "platform/palette/DropProtocol.h"
 #include "platform/qt/Conversions.h"
+#include "platform/qt/DropFinished.h"
 #include "platform/qt/View.h"
 #include "platform/win/Win.h"
 
@@ -23,6 +24,9 @@
 
 namespace pmqt {
 namespace {
+
+// How long a program that took a drop may take to read its files before the conversation ends.
+constexpr int kFinishTimeoutMs = 30000;
 
 POINTL desktopPoint(QPoint global) {
     LONG x, y, cx, cy;
@@ -148,17 +152,22 @@ void DragDrop::run(drg::DragSession& session) {
         urls.append(QUrl::fromLocalFile(QString::fromStdString(file)));
     data->setUrls(urls);
     View* view = viewOf(session.source());
-    QDrag drag(view ? static_cast<QObject*>(view->widget()) : static_cast<QObject*>(qApp));
-    drag.setMimeData(data);
+    // The toolkit deletes the drag once the target has taken the data, which may be after exec.
+    QPointer<QDrag> drag =
+        new QDrag(view ? static_cast<QObject*>(view->widget()) : static_cast<QObject*>(qApp));
+    drag->setMimeData(data);
     session_ = &session;
     droppedHere_ = false;
-    const Qt::DropAction action = drag.exec(actionsOf(session.supportedOperations()), Qt::CopyAction);
+    DropFinished finished;
+    const Qt::DropAction action = drag->exec(actionsOf(session.supportedOperations()), Qt::CopyAction);
     session_ = nullptr;
     if (droppedHere_) return;
-    if (action == Qt::IgnoreAction)
+    if (action == Qt::IgnoreAction) {
         session.cancelled();
-    else
-        session.droppedOutside(operationOf(action));
+        return;
+    }
+    finished.wait(kFinishTimeoutMs);
+    session.droppedOutside(operationOf(action));
 }
 
 drg::IncomingDrag* DragDrop::incomingFor(const QMimeData* data) {

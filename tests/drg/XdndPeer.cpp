@@ -54,9 +54,9 @@ protected:
             data->setUrls({QUrl::fromLocalFile(payload_)});
         else
             data->setText(payload_);
-        QDrag drag(this);
-        drag.setMimeData(data);
-        const Qt::DropAction action = drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+        auto* drag = new QDrag(this); // deleted by Qt once the target has taken the data
+        drag->setMimeData(data);
+        const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
         const char* done = action == Qt::MoveAction ? "move" : action == Qt::CopyAction ? "copy" : "none";
         report(QStringLiteral("SOURCE ") + QString::fromLatin1(done));
     }
