@@ -20,6 +20,8 @@ struct DialogState {
     PFNWP frameProc = nullptr; // the frame class procedure under the dialog procedure
     USHORT templateId = 0;
     bool dismissed = false;
+    bool modal = false;       // inside WinProcessDlg
+    bool focusInside = false; // held the focus when dismissed: it goes back to the owner
     ULONG result = DID_ERROR;
 };
 
@@ -83,6 +85,16 @@ void runAnswer(HWND dlg, const TestDialogAnswer& answer) {
     if (answer.fill) answer.fill(dlg);
     if (dialog(dlg) && !dialog(dlg)->dismissed)
         WinSendMsg(dlg, WM_COMMAND, MPFROMSHORT(answer.command), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+}
+
+bool holdsFocus(HWND dlg) {
+    HWND focus = WinQueryFocus(HWND_DESKTOP);
+    return focus && (focus == dlg || WinIsChild(focus, dlg));
+}
+
+void focusOwner(HWND dlg) {
+    HWND owner = WinQueryWindow(dlg, QW_OWNER);
+    if (owner && owner != HWND_DESKTOP && WinIsWindow(NULLHANDLE, owner)) WinSetFocus(HWND_DESKTOP, owner);
 }
 
 std::string titleOf(HWND hwnd) {
@@ -160,6 +172,7 @@ ULONG WinProcessDlg(HWND dlg) {
     DialogState* d = dialog(dlg);
     if (!d) return DID_ERROR;
     d->dismissed = false;
+    d->modal = true;
     auto answer =
         scriptedDialog({"dialog", d->templateId, titleOf(dlg), "", WinQueryWindowULong(dlg, QWL_STYLE)});
     HWND owner = ownerFrame(WinQueryWindow(dlg, QW_OWNER));
@@ -168,6 +181,10 @@ ULONG WinProcessDlg(HWND dlg) {
     if (!answer) WinShowWindow(dlg, TRUE);
     ULONG result = modalLoop(dlg, answer);
     if (ownerWasEnabled && WinIsWindow(NULLHANDLE, owner)) WinEnableWindow(owner, TRUE);
+    if (DialogState* after = dialog(dlg)) {
+        after->modal = false;
+        if (after->focusInside) focusOwner(dlg);
+    }
     return result;
 }
 
@@ -176,6 +193,9 @@ BOOL WinDismissDlg(HWND dlg, ULONG result) {
     if (!d) return FALSE;
     d->dismissed = true;
     d->result = result;
+    d->focusInside = holdsFocus(dlg);
+    // A modal dialog's owner is still disabled here: WinProcessDlg gives it the focus back.
+    if (d->focusInside && !d->modal) focusOwner(dlg);
     WinShowWindow(dlg, FALSE);
     dismissed(dlg);
     return TRUE;

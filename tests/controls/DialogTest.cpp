@@ -135,6 +135,7 @@ TEST_F(DialogTest, ModalLoopServesOtherThreadsPostsAndSendsToOtherWindows) {
     EXPECT_GT(sentResult, 0) << "the send from the other thread was served inside the loop";
     EXPECT_TRUE(helper.ownerDisabledMeanwhile) << "the owner's frame is disabled while the dialog runs";
     EXPECT_TRUE(WinIsWindowEnabled(noteFrame));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), noteClient);
     EXPECT_FALSE(WinIsWindowVisible(dlg)) << "dismissed, not destroyed";
     EXPECT_TRUE(WinIsWindow(hab, dlg));
     WinDestroyWindow(dlg);
@@ -197,6 +198,7 @@ TEST_F(DialogTest, KeysPressTheDefaultButtonCancelAndFollowTheTabOrder) {
     EXPECT_EQ(dialogCommands, (std::vector<USHORT>{DID_OK, DID_CANCEL}));
     EXPECT_EQ(readBack, "needle");
     EXPECT_FALSE(WinIsWindowVisible(dlg)) << "a modeless dialog is only hidden";
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), noteClient) << "the focus goes back to the owner";
 
     dialogCommands.clear();
     WinShowWindow(dlg, TRUE);
