@@ -37,12 +37,6 @@ protected:
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
-    void screenshot(const std::string& name) {
-        const char* artifacts = std::getenv("MEMOLEAF_ARTIFACT_DIR");
-        if (!artifacts) return;
-        fs::create_directories(artifacts);
-        shell("import -window root '" + std::string(artifacts) + "/" + name + "' 2>/dev/null");
-    }
 
     fs::path dir_;
 };

@@ -45,6 +45,8 @@ protected:
         sample_ = WinCreateWindow(client_, WC_STATIC, "sample", WS_VISIBLE, 20, 20, 120, 60, client_,
                                   HWND_TOP, 102, nullptr, nullptr);
         staticProc = WinSubclassWindow(sample_, recordingStatic);
+        readOnlyEdit_ = WinCreateWindow(client_, WC_MLE, "text", WS_VISIBLE | MLS_READONLY, 160, 20, 120, 60,
+                                        client_, HWND_TOP, 104, nullptr, nullptr);
         WinShowWindow(frame_, TRUE);
         pump();
         presParamChanges.clear();
@@ -64,9 +66,9 @@ protected:
         }
     }
     // Drops the data on the middle of the sample as the toolkit delivers a drop from elsewhere.
-    void dropOnSample(QMimeData& data, Qt::KeyboardModifiers modifiers) {
+    void dropOn(HWND target, QMimeData& data, Qt::KeyboardModifiers modifiers) {
         POINTL pt{60, 30};
-        WinMapWindowPoints(sample_, HWND_DESKTOP, &pt, 1);
+        WinMapWindowPoints(target, HWND_DESKTOP, &pt, 1);
         QWidget* window = viewOf(frame_)->widget();
         const QPointF local = window->mapFromGlobal(toScreen(pt.x, pt.y, 1, 1).topLeft());
         QDragEnterEvent enter(local.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
@@ -75,15 +77,15 @@ protected:
         QApplication::sendEvent(window, &drop);
         pump();
     }
-    std::string presParam(ULONG id) {
+    static std::string presParam(HWND hwnd, ULONG id) {
         char value[256];
-        const ULONG cb = WinQueryPresParam(sample_, id, 0, nullptr, sizeof value, value, QPF_NOINHERIT);
+        const ULONG cb = WinQueryPresParam(hwnd, id, 0, nullptr, sizeof value, value, QPF_NOINHERIT);
         return std::string(value, cb);
     }
 
     HAB hab_{};
     HMQ hmq_{};
-    HWND frame_{}, client_{}, sample_{};
+    HWND frame_{}, client_{}, sample_{}, readOnlyEdit_{};
 };
 
 TEST_F(Desktop, PaletteDropsSetThePresentationParameterOfTheWindowUnderThePointer) {
@@ -115,17 +117,25 @@ TEST_F(Desktop, PaletteDropsSetThePresentationParameterOfTheWindowUnderThePointe
         QMimeData data;
         data.setData(QString::fromLatin1(c.mimeType),
                      QByteArray(c.value.data(), static_cast<qsizetype>(c.value.size())));
-        dropOnSample(data, c.modifiers);
+        dropOn(sample_, data, c.modifiers);
         if (c.id == 0) {
             EXPECT_TRUE(presParamChanges.empty());
-            EXPECT_EQ(presParam(PP_FONTNAMESIZE) + presParam(PP_BACKGROUNDCOLOR) +
-                          presParam(PP_FOREGROUNDCOLOR),
-                      "");
+            for (ULONG id : {PP_FONTNAMESIZE, PP_BACKGROUNDCOLOR, PP_FOREGROUNDCOLOR})
+                EXPECT_EQ(presParam(sample_, id), "");
             continue;
         }
-        EXPECT_EQ(presParam(c.id), c.stored);
+        EXPECT_EQ(presParam(sample_, c.id), c.stored);
         EXPECT_EQ(presParamChanges, std::vector<ULONG>{c.id});
     }
+}
+
+TEST_F(Desktop, APaletteDropReachesAReadOnlyEditAndNotItsNeighbours) {
+    QMimeData data;
+    data.setData(QString::fromLatin1(palette::kColorMimeType), QByteArray("\x8C\xFF\xFF", 3));
+    dropOn(readOnlyEdit_, data, Qt::NoModifier);
+    EXPECT_EQ(presParam(readOnlyEdit_, PP_BACKGROUNDCOLOR), "\x8C\xFF\xFF");
+    EXPECT_EQ(presParam(sample_, PP_BACKGROUNDCOLOR), "");
+    EXPECT_EQ(presParam(client_, PP_BACKGROUNDCOLOR), "");
 }
 
 TEST_F(Desktop, TheWindowListOffersEveryTaskListFrameAndGivesItTheFocus) {
