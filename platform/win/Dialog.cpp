@@ -58,8 +58,9 @@ void createItems(HWND frame, const DialogTemplate& t) {
 HWND createFrame(HWND parent, HWND owner, const DialogTemplate& t) {
     ULONG flags = t.frameFlags;
     HWND client = NULLHANDLE;
+    // The template id becomes the dialog's window id.
     HWND frame = WinCreateStdWindow(parent, t.style & ~WS_VISIBLE, &flags, nullptr, t.title.c_str(), 0,
-                                    NULLHANDLE, 0, &client);
+                                    NULLHANDLE, t.id, &client);
     if (!frame) return NULLHANDLE;
     WinSetOwner(frame, owner);
     WinSetWindowPos(frame, NULLHANDLE, scaleX(t.x), scaleY(t.y), scaleX(t.cx), scaleY(t.cy),

@@ -161,6 +161,7 @@ TEST_F(DialogTest, BuildsControlsInTemplateOrderWithDialogUnits) {
     HWND dlg = WinCreateDlg(HWND_DESKTOP, noteClient, WinDefDlgProc, findTemplate(), nullptr);
     ASSERT_NE(dlg, NULLHANDLE);
     EXPECT_TRUE(WinIsWindowVisible(dlg));
+    EXPECT_EQ(WinQueryWindowUShort(dlg, QWS_ID), 300);
     std::vector<USHORT> order;
     for (HWND w = WinQueryWindow(dlg, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT))
         if (USHORT id = WinQueryWindowUShort(w, QWS_ID); id < FID_SYSMENU) order.push_back(id);
