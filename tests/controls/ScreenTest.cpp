@@ -152,6 +152,19 @@ TEST_F(ScreenTest, PopUpMenuFromButtonTwoIsChosenByKeyboard) {
     settle(500);
     EXPECT_EQ(commands(), std::vector<USHORT>{14});
     EXPECT_EQ(count(WM_MENUEND, 0), 1u);
+
+    // Right on the cascade item opens its submenu, whose second item is then chosen.
+    ASSERT_EQ(run("xdotool search --onlyvisible --name '^Pop-up$' mousemove --window %1 " +
+                  centreIn(popupFrame, client) + " click 3"),
+              0);
+    settle(500);
+    ASSERT_EQ(run("xdotool key Down Down Down Right"), 0);
+    settle(300);
+    screenshot("controls-popup-cascade.png");
+    ASSERT_EQ(run("xdotool key Down Down Return"), 0);
+    settle(500);
+    EXPECT_EQ(commands(), (std::vector<USHORT>{14, 15}));
+    EXPECT_EQ(count(WM_MENUEND, 0), 2u);
 }
 
 TEST_F(ScreenTest, SystemMenuButtonOpensThePullDown) {
