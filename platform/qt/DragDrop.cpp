@@ -152,7 +152,7 @@ void DragDrop::run(drg::DragSession& session) {
         urls.append(QUrl::fromLocalFile(QString::fromStdString(file)));
     data->setUrls(urls);
     View* view = viewOf(session.source());
-    // The toolkit deletes the drag once the target has taken the data, which may be after exec.
+    // The target may take the data after exec returned: the drag lives until the drop is over.
     QPointer<QDrag> drag =
         new QDrag(view ? static_cast<QObject*>(view->widget()) : static_cast<QObject*>(qApp));
     drag->setMimeData(data);
@@ -161,13 +161,12 @@ void DragDrop::run(drg::DragSession& session) {
     DropFinished finished;
     const Qt::DropAction action = drag->exec(actionsOf(session.supportedOperations()), Qt::CopyAction);
     session_ = nullptr;
-    if (droppedHere_) return;
-    if (action == Qt::IgnoreAction) {
-        session.cancelled();
-        return;
+    if (!droppedHere_ && action == Qt::IgnoreAction) session.cancelled();
+    if (!droppedHere_ && action != Qt::IgnoreAction) {
+        finished.wait(kFinishTimeoutMs);
+        session.droppedOutside(operationOf(action));
     }
-    finished.wait(kFinishTimeoutMs);
-    session.droppedOutside(operationOf(action));
+    if (drag) drag->deleteLater(); // the toolkit may still hold it; its pointer follows the deletion
 }
 
 drg::IncomingDrag* DragDrop::incomingFor(const QMimeData* data) {
