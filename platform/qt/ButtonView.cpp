@@ -20,7 +20,7 @@ public:
     QWidget* widget() override { return this; }
 
     void refresh() override {
-        win::ButtonData* d = WinClassData<win::ButtonData>(hwnd());
+        win::ButtonData* d = win::classData<win::ButtonData>(hwnd(), WC_BUTTON);
         applyLook(*this, hwnd(), QPalette::Button);
         this->setText(qtMnemonicText(windowText(hwnd())));
         this->setShortcut(QKeySequence()); // mnemonics go through the dialog, not Qt's shortcuts

@@ -30,7 +30,7 @@ public:
     QWidget* widget() override { return this; }
 
     void refresh() override {
-        win::ListBoxData* d = WinClassData<win::ListBoxData>(hwnd());
+        win::ListBoxData* d = win::classData<win::ListBoxData>(hwnd(), WC_LISTBOX);
         if (!d) return;
         updating_ = true;
         applyLook(*this, hwnd(), QPalette::Base);

@@ -51,7 +51,7 @@ public:
     QWidget* widget() override { return this; }
 
     void refresh() override {
-        win::MleData* d = WinClassData<win::MleData>(hwnd());
+        win::MleData* d = win::classData<win::MleData>(hwnd(), WC_MLE);
         if (!d) return;
         updating_ = true;
         loadText(d->text.text());

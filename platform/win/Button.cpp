@@ -10,7 +10,7 @@ namespace win {
 namespace {
 
 ButtonData* data(HWND hwnd) {
-    return WinClassData<ButtonData>(hwnd);
+    return classData<ButtonData>(hwnd, WC_BUTTON);
 }
 ULONG kind(HWND hwnd) {
     return WinQueryWindowULong(hwnd, QWL_STYLE) & 0x000F;

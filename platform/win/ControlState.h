@@ -3,6 +3,7 @@
 // window thread; each keeps the model authoritative and sends the owner its notifications.
 #pragma once
 
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,14 @@
 #include "platform/win/WindowClass.h"
 
 namespace win {
+
+// The class state of a window of the given class, nullptr for any other window: handles the
+// program passes in (a submenu, a sibling in a group) may belong to any class.
+template <class T>
+T* classData(HWND hwnd, PCSZ className) {
+    PCSZ name = WinQueryClassName(hwnd);
+    return name && std::strcmp(name, className) == 0 ? WinClassData<T>(hwnd) : nullptr;
+}
 
 // ---- MultiLineEdit.cpp
 struct MleData : ClassData {

@@ -7,7 +7,7 @@ namespace win {
 namespace {
 
 EntryFieldData* data(HWND hwnd) {
-    return WinClassData<EntryFieldData>(hwnd);
+    return classData<EntryFieldData>(hwnd, WC_ENTRYFIELD);
 }
 
 void notifyOwner(HWND hwnd, USHORT code) {

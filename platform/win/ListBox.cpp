@@ -11,7 +11,7 @@ namespace win {
 namespace {
 
 ListBoxData* data(HWND hwnd) {
-    return WinClassData<ListBoxData>(hwnd);
+    return classData<ListBoxData>(hwnd, WC_LISTBOX);
 }
 
 void notifyOwner(HWND hwnd, USHORT code) {

@@ -13,7 +13,7 @@ namespace win {
 namespace {
 
 MenuData* data(HWND hwnd) {
-    return WinClassData<MenuData>(hwnd);
+    return classData<MenuData>(hwnd, WC_MENU);
 }
 
 struct Found {

@@ -10,7 +10,7 @@ namespace win {
 namespace {
 
 MleData* data(HWND hwnd) {
-    return WinClassData<MleData>(hwnd);
+    return classData<MleData>(hwnd, WC_MLE);
 }
 
 void notifyOwner(HWND hwnd, USHORT code) {

@@ -25,6 +25,12 @@ TEST_F(ButtonTest, AutomaticRadioButtonsUncheckTheirGroupOnly) {
     pump();
     EXPECT_TRUE(commands().empty()) << "radio buttons never send WM_COMMAND";
     EXPECT_EQ(count(WM_CONTROL, BN_CLICKED), 2u);
+    // Another kind of control in the group (whose style bits may look like a radio button's) is
+    // left alone.
+    HWND list = control(WC_LISTBOX, WS_VISIBLE | LS_NOADJUSTPOS, 125);
+    WinSendMsg(list, LM_INSERTITEM, MPFROMLONG(LIT_END), MPFROMP("x"));
+    WinSendMsg(b1, BM_CLICK, 0, 0);
+    EXPECT_EQ(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0), 1u);
 }
 
 TEST_F(ButtonTest, CheckBoxesToggleWithoutCommandsPushButtonsCommand) {
