@@ -68,8 +68,11 @@ protected:
 private:
     void userSelected() {
         if (updating_) return;
-        for (int i = 0; i < count(); ++i)
-            win::listBoxUserSelect(hwnd(), i, item(i)->isSelected());
+        // Selections first: in a single-selection box the model then drops the old one itself, and
+        // the owner hears of one change.
+        for (bool on : {true, false})
+            for (int i = 0; i < count(); ++i)
+                if (item(i)->isSelected() == on) win::listBoxUserSelect(hwnd(), i, on);
     }
 
     bool updating_ = false;
