@@ -6,10 +6,8 @@
 //   DRAGGED <target 0|1>                            (DrgDrag returned)
 //   END <item id> <flags> <operation>               (DM_ENDCONVERSATION of the drag out)
 //   DROP <container>|<source>|<operation>|<text>    (a drop was processed)
-//   MENU <shown 0|1>|<entry>|...                    (the Window List menu was opened)
-// Usage: desk-probe DIRECTORY [window-list]
-//   DIRECTORY: the folder the dragged file is written to; window-list: opens the Window List
-//   menu beside the frame, as the tray does.
+//   MENU|<entry>|...                                (the Window List menu opens)
+// Usage: desk-probe DIRECTORY   (the folder the dragged file is written to)
 #include "platform/drg/Drg.h"
 #include "platform/qt/Tray.h"
 #include "platform/win/Controls.h"
@@ -17,7 +15,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QTimer>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -154,17 +151,13 @@ int main(int argc, char** argv) {
     const POINTL l = screenMiddle(list), s = screenMiddle(sample);
     report("READY " + std::to_string(l.x) + " " + std::to_string(l.y) + " " + std::to_string(s.x) + " " +
            std::to_string(s.y));
-    if (argc > 2 && std::string(argv[2]) == "window-list") {
-        // Once the frame is on the screen, so that its activation does not close the menu.
-        QTimer::singleShot(700, [at = QPoint(l.x, l.y + 100)] {
-            QMenu* menu = pmqt::windowListMenu();
-            menu->popup(at);
-            std::string entries;
-            for (const QAction* action : menu->actions())
-                if (!action->isSeparator()) entries += "|" + action->text().toStdString();
-            report("MENU " + std::to_string(menu->isVisible()) + entries);
-        });
-    }
+    QMenu* windowList = pmqt::windowListMenu();
+    QObject::connect(windowList, &QMenu::aboutToShow, [windowList] {
+        std::string entries;
+        for (const QAction* action : windowList->actions())
+            if (!action->isSeparator()) entries += "|" + action->text().toStdString();
+        report("MENU" + entries);
+    });
     QMSG qmsg;
     while (WinGetMsg(hab, &qmsg, NULLHANDLE, 0, 0))
         WinDispatchMsg(hab, &qmsg);

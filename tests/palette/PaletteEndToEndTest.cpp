@@ -17,7 +17,8 @@ std::string output(const std::string& command) {
     std::string text;
     if (FILE* pipe = popen(command.c_str(), "r")) {
         char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe)) text += buffer;
+        while (fgets(buffer, sizeof buffer, pipe))
+            text += buffer;
         pclose(pipe);
     }
     return text;
@@ -28,10 +29,9 @@ struct Geometry {
     int x = 0, y = 0, width = 0, height = 0;
 };
 
-Geometry findWindow(const std::string& title) {
+Geometry findWindowById(const std::string& window) {
     Geometry g;
-    std::istringstream ids(output("xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null"));
-    ids >> g.window;
+    g.window = window;
     std::map<std::string, int> values;
     std::istringstream info(output("xwininfo -id " + g.window));
     for (std::string line; std::getline(info, line);) {
@@ -46,17 +46,29 @@ Geometry findWindow(const std::string& title) {
     return g;
 }
 
+Geometry findWindow(const std::string& title) {
+    std::string window;
+    std::istringstream ids(
+        output("xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null"));
+    ids >> window;
+    return window.empty() ? Geometry{} : findWindowById(window);
+}
+
 std::string artifact(const std::string& name) {
     const char* dir = std::getenv("MEMOLEAF_ARTIFACT_DIR");
     fs::create_directories(dir ? dir : ".");
     return (fs::path(dir ? dir : ".") / name).string();
 }
 
-std::string probePath() { return std::string(std::getenv("MEMOLEAF_TEST_BIN")) + "/desk-probe"; }
+std::string probePath() {
+    return std::string(std::getenv("MEMOLEAF_TEST_BIN")) + "/desk-probe";
+}
 
 class PaletteEndToEnd : public testing::Test {
 protected:
-    void SetUp() override { std::this_thread::sleep_for(std::chrono::seconds(1)); } // the window manager settles
+    void SetUp() override {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+    } // the window manager settles
 };
 
 TEST_F(PaletteEndToEnd, FontsAndColoursDroppedFromThePaletteChangeAWindowOfAnotherProcess) {
@@ -86,13 +98,41 @@ TEST_F(PaletteEndToEnd, FontsAndColoursDroppedFromThePaletteChangeAWindowOfAnoth
     shell("import -window root '" + artifact("palette-drops.png") + "'");
 }
 
-TEST_F(PaletteEndToEnd, TheWindowListMenu) {
-    TestProcess probe({probePath(), fs::temp_directory_path().string(), "window-list"});
+// The window of the tray icon of a program named `name`, docked in the tray.
+Geometry findTrayIcon(const std::string& name) {
+    for (int attempt = 0; attempt < 50; ++attempt) {
+        std::istringstream tree(output("xwininfo -root -tree"));
+        bool inPanel = false;
+        for (std::string line; std::getline(tree, line);) {
+            if (line.find("(\"panel\" \"trayer\")") != std::string::npos)
+                inPanel = true;
+            else if (inPanel && line.find("(\"" + name + "\"") != std::string::npos) {
+                std::istringstream words(line);
+                Geometry g;
+                words >> g.window;
+                return findWindowById(g.window);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
+}
+
+TEST_F(PaletteEndToEnd, TheTrayIconOpensTheWindowList) {
+    if (!shell("command -v trayer >/dev/null")) GTEST_SKIP() << "no system tray program installed";
+    TestProcess tray({"/bin/sh", "-c",
+                      "exec trayer --edge top --align right --widthtype pixel --width 120 "
+                      "--height 32 --transparent false >/dev/null 2>&1"});
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    TestProcess probe({probePath(), fs::temp_directory_path().string()});
     ASSERT_FALSE(probe.waitFor("READY").empty());
-    EXPECT_EQ(probe.waitFor("MENU"), "MENU 1|Desk Probe|Font Palette|Color Palette");
+    const Geometry icon = findTrayIcon("memoleaf");
+    ASSERT_FALSE(icon.window.empty()) << "the icon is docked in the tray";
+    ASSERT_TRUE(shell("xdotool mousemove " + std::to_string(icon.x + icon.width / 2) + " " +
+                      std::to_string(icon.y + icon.height / 2) + " sleep 0.2 click 3"));
+    EXPECT_EQ(probe.waitFor("MENU"), "MENU|Desk Probe|Font Palette|Color Palette");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    const std::string shot = artifact("window-list-menu.png");
-    EXPECT_TRUE(shell("import -window root '" + shot + "'"));
+    EXPECT_TRUE(shell("import -window root '" + artifact("tray-menu.png") + "'"));
 }
 
 } // namespace
