@@ -35,6 +35,7 @@ MRESULT clientProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
     case WM_SHOOT: insideModalLoop(); return 0;
     case WM_COMMAND:
+    case WM_CONTROL:
     case WM_MENUEND: notes().push_back({msg, SHORT1FROMMP(mp1), SHORT2FROMMP(mp1)}); return 0;
     default: return WinDefWindowProc(h, msg, mp1, mp2);
     }
@@ -165,6 +166,33 @@ TEST_F(ScreenTest, PopUpMenuFromButtonTwoIsChosenByKeyboard) {
     settle(500);
     EXPECT_EQ(commands(), (std::vector<USHORT>{14, 15}));
     EXPECT_EQ(count(WM_MENUEND, 0), 2u);
+}
+
+TEST_F(ScreenTest, ListBoxClicksSelectAndDoubleClickEnters) {
+    HWND client = NULLHANDLE;
+    HWND f = frame("List", &client, 150, 400);
+    SWP swp{};
+    WinQueryWindowPos(client, &swp);
+    HWND box = WinCreateWindow(f, WC_LISTBOX, "", WS_VISIBLE | LS_NOADJUSTPOS, swp.x, swp.y, swp.cx, swp.cy,
+                               client, HWND_TOP, 200, nullptr, nullptr);
+    for (const char* t : {"Note 1", "Note 2", "Note 3"})
+        WinSendMsg(box, LM_INSERTITEM, MPFROMLONG(LIT_END), MPFROMP(t));
+    settle();
+    // A few pels below the top edge: the first line in any font.
+    POINTL pt{20, swp.cy - 6};
+    WinMapWindowPoints(box, f, &pt, 1);
+    SWP top{};
+    WinQueryWindowPos(f, &top);
+    const std::string at = std::to_string(pt.x) + " " + std::to_string(top.cy - pt.y);
+    ASSERT_EQ(run("xdotool search --sync --onlyvisible --name '^List$' windowactivate --sync mousemove "
+                  "--window %1 " +
+                  at + " click --repeat 2 --delay 80 1"),
+              0);
+    settle();
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(box, LM_QUERYSELECTION, MPFROMLONG(LIT_FIRST), 0)), 0);
+    EXPECT_GE(count(WM_CONTROL, LN_SELECT), 1u);
+    EXPECT_EQ(count(WM_CONTROL, LN_ENTER), 1u);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), box);
 }
 
 TEST_F(ScreenTest, SystemMenuButtonOpensThePullDown) {
