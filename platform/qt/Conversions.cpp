@@ -1,8 +1,12 @@
 #include "platform/qt/Conversions.h"
 
 #include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
 #include <QScreen>
 
+#include "platform/res/Module.h"
+#include "platform/win/Frame.h"
 #include "platform/win/Win.h"
 
 QRect desktopArea() {
@@ -38,4 +42,17 @@ QColor fromPmColor(const BYTE* bgr) {
 USHORT pmModifiers(Qt::KeyboardModifiers m) {
     return (m & Qt::ShiftModifier ? KC_SHIFT : 0) | (m & Qt::ControlModifier ? KC_CTRL : 0) |
            (m & Qt::AltModifier ? KC_ALT : 0);
+}
+
+QIcon frameIcon(HWND frame) {
+    QIcon icon;
+    const IconTemplate* t = ResPointerIcon(WinQueryFrameIcon(frame));
+    if (!t) return icon;
+    for (const IconImage& image : t->images) {
+        if (image.argb.size() != std::size_t{image.width} * image.height || image.argb.empty()) continue;
+        const QImage view(reinterpret_cast<const uchar*>(image.argb.data()), image.width, image.height,
+                          image.width * 4, QImage::Format_ARGB32);
+        icon.addPixmap(QPixmap::fromImage(view.copy()));
+    }
+    return icon;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QIcon>
 #include <QPoint>
 #include <QRect>
 
@@ -28,3 +29,5 @@ struct KeyParams {
     MPARAM mp1, mp2;
 };
 KeyParams keyParams(const QKeyEvent& e);
+// The icon a frame was created with (FCF_ICON), in all its sizes; a null icon when it has none.
+QIcon frameIcon(HWND frame);

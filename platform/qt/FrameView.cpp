@@ -52,6 +52,7 @@ TopLevelView::TopLevelView(HWND hwnd) : QWidget(nullptr, flagsFor(hwnd)), View(h
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
+    if (const QIcon icon = frameIcon(hwnd); !icon.isNull()) setWindowIcon(icon);
     registerView(hwnd, this);
 }
 

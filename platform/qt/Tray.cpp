@@ -1,5 +1,6 @@
 #include "platform/qt/Tray.h"
 
+#include "platform/qt/Conversions.h"
 #include "platform/win/SwitchList.h"
 #include "platform/win/Win.h"
 
@@ -61,7 +62,8 @@ private:
         for (const SwitchEntry& entry : WinQuerySwitchEntries()) {
             const HWND frame = entry.frame;
             QString title = QString::fromStdString(entry.title);
-            menu_.addAction(title.replace(u'&', QStringLiteral("&&")), [frame] { switchTo(frame); });
+            menu_.addAction(frameIcon(frame), title.replace(u'&', QStringLiteral("&&")),
+                            [frame] { switchTo(frame); });
         }
         menu_.addSeparator();
         menu_.addAction(QObject::tr("Font Palette"), [] { openPalette(QStringLiteral("--fonts")); });

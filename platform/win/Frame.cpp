@@ -214,9 +214,21 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* createFlags, PCSZ 
             Lock lock(state().lock);
             state().loadedAccels[frame] = accel;
         }
+    // The icon too: a module without it leaves the frame without one.
+    if (flags & FCF_ICON)
+        if (const HPOINTER icon = WinLoadPointer(HWND_DESKTOP, resourceModule, resourceId)) {
+            Lock lock(state().lock);
+            state().frameIcons[frame] = icon;
+        }
     formatFrame(frame);
     if (client) *client = c;
     return frame;
+}
+
+HPOINTER WinQueryFrameIcon(HWND frame) {
+    Lock lock(state().lock);
+    auto it = state().frameIcons.find(frame);
+    return it == state().frameIcons.end() ? NULLHANDLE : it->second;
 }
 
 void WinToolkitFrameMoved(ToolkitKey, HWND frame, LONG x, LONG y, LONG cx, LONG cy) {

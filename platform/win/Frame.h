@@ -22,3 +22,7 @@ inline constexpr PCSZ WC_SYSMENUSLOT = "#SysMenuSlot";
 // The button of a WC_MINMAX window held down (SC_HIDE, SC_MINIMIZE, SC_MAXIMIZE or SC_RESTORE),
 // 0 when none: the adapter draws it pressed. Owner thread only.
 USHORT WinMinMaxPressed(HWND minmax);
+
+// The icon a frame was created with (FCF_ICON): a WinLoadPointer handle the frame owns, or
+// NULLHANDLE when it has none.
+HPOINTER WinQueryFrameIcon(HWND frame);

@@ -93,6 +93,7 @@ struct State {
     std::unordered_map<HWND, HWND> lastFocus;      // frame -> the window inside it that had the focus
     std::unordered_map<HWND, HACCEL> frameAccels;  // frame -> its accelerator table
     std::unordered_map<HWND, HACCEL> loadedAccels; // frame -> the table it loaded itself, freed with it
+    std::unordered_map<HWND, HPOINTER> frameIcons; // frame -> its FCF_ICON icon, freed with it
     Backend* backend = nullptr;
     LHANDLE nextLocalHandle = 0x100;
 };

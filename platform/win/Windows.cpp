@@ -1,6 +1,7 @@
 // Creating and destroying windows, subclassing, and the parent/owner tree.
 #include <algorithm>
 
+#include "platform/res/Res.h"
 #include "platform/win/WinPrivate.h"
 
 using namespace win;
@@ -57,6 +58,7 @@ void sendDestroy(HWND hwnd) {
 void removeTree(HWND hwnd) {
     std::vector<HWND> tree;
     std::vector<std::unique_ptr<Window>> dead;
+    std::vector<HPOINTER> icons;
     bool toolkit;
     {
         Lock lock(state().lock);
@@ -81,10 +83,16 @@ void removeTree(HWND hwnd) {
             state().accelTables.erase(loaded->second);
             state().loadedAccels.erase(loaded);
         }
+        if (auto icon = state().frameIcons.find(h); icon != state().frameIcons.end()) {
+            icons.push_back(icon->second);
+            state().frameIcons.erase(icon);
+        }
         removeSwitchEntry(h);
     }
     lock.unlock();
     dead.clear(); // class state may call back into the layer: free it without the lock
+    for (HPOINTER icon : icons)
+        WinDestroyPointer(icon);
 }
 
 } // namespace

@@ -4,12 +4,16 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
 #include "../win/MessageLog.h"
 #include "platform/qt/Conversions.h"
+#include "platform/qt/Tray.h"
 #include "platform/qt/View.h"
+#include "platform/res/Module.h"
+#include "platform/res/Res.h"
 #include "platform/win/Frame.h"
 
 namespace {
@@ -117,6 +121,57 @@ TEST_F(AdapterTest, TrackFrameFromTheKeyboardMovesByHand) {
     WinQueryWindowPos(frame, &swp);
     EXPECT_EQ(swp.x, 116);
     EXPECT_EQ(swp.y, 208) << "up on the screen is up in PM";
+}
+
+// Every image of the frame's icon, pixel for pixel, at its own size.
+void expectShowsIcon(const QIcon& shown, const IconTemplate& icon) {
+    ASSERT_FALSE(shown.isNull());
+    for (const IconImage& image : icon.images) {
+        const QImage got =
+            shown.pixmap(QSize(image.width, image.height)).toImage().convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(got.size(), QSize(image.width, image.height));
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x)
+                ASSERT_EQ(got.pixel(x, y), image.argb[y * image.width + x])
+                    << image.width << " pels, at " << x << "," << y;
+    }
+}
+
+TEST_F(AdapterTest, FrameIconComesFromTheModuleGivenAndShowsOnTheWindow) {
+    ULONG flags = FCF_TITLEBAR | FCF_ICON | FCF_TASKLIST;
+    const HWND own =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Recorded", "Iconic", 0, NULLHANDLE, 11000, nullptr);
+    const HPOINTER icon = WinQueryFrameIcon(own);
+    ASSERT_NE(icon, NULLHANDLE) << "the program's own pointer 11000";
+    const IconTemplate* t = ResPointerIcon(icon);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->images.size(), 2u) << "32 and 40 pels";
+    WinShowWindow(own, TRUE);
+    pump();
+    expectShowsIcon(viewOf(own)->widget()->windowIcon(), *t);
+    QMenu* windowList = pmqt::windowListMenu();
+    ASSERT_NE(windowList, nullptr);
+    emit windowList->aboutToShow();
+    const auto entries = windowList->actions();
+    auto entry =
+        std::find_if(entries.begin(), entries.end(), [](QAction* a) { return a->text() == "Iconic"; });
+    ASSERT_NE(entry, entries.end());
+    expectShowsIcon((*entry)->icon(), *t);
+
+    const HMODULE library = WinLoadLibrary(hab, MEMOLEAF_NO_ICONS_LIBRARY);
+    ASSERT_NE(library, NULLHANDLE);
+    flags = FCF_TITLEBAR | FCF_ICON;
+    const HWND bare =
+        WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Recorded", "Bare", 0, library, 11000, nullptr);
+    ASSERT_NE(bare, NULLHANDLE) << "a missing icon does not stop the frame";
+    EXPECT_EQ(WinQueryFrameIcon(bare), NULLHANDLE) << "no fallback to the program's own icon";
+    WinShowWindow(bare, TRUE);
+    pump();
+    EXPECT_TRUE(viewOf(bare)->widget()->windowIcon().isNull());
+    WinDeleteLibrary(hab, library);
+
+    WinDestroyWindow(own);
+    EXPECT_EQ(ResPointerIcon(icon), nullptr) << "the icon goes with its frame";
 }
 
 } // namespace
