@@ -30,6 +30,7 @@ struct MleData : ClassData {
     bool changed = false;   // MLM_QUERYCHANGED
     char* buffer = nullptr; // MLM_SETIMPORTEXPORT: touched only by MLM_IMPORT and MLM_EXPORT
     ULONG bufferSize = 0;
+    bool mirroring = false; // setting the window text from the model
 };
 void registerMleClass();
 // The user changed [start, end) into text (typing, paste, drop, input method): the model takes

@@ -18,8 +18,16 @@ void notifyOwner(HWND hwnd, USHORT code) {
     if (owner) WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), hwnd);
 }
 
+// WinQueryWindowText of the control answers with its text (line breaks as LF).
+void mirrorWindowText(HWND hwnd, MleData& d) {
+    d.mirroring = true;
+    WinSetWindowText(hwnd, d.text.text().c_str());
+    d.mirroring = false;
+}
+
 void changed(HWND hwnd, MleData& d) {
     d.changed = true;
+    mirrorWindowText(hwnd, d);
     WinRefreshView(hwnd);
     notifyOwner(hwnd, MLN_CHANGE);
 }
@@ -106,6 +114,7 @@ MRESULT setting(HWND hwnd, bool& field, bool value) {
 
 // WinSetWindowText replaces the whole text.
 MRESULT setWindowText(HWND hwnd, MleData& d) {
+    if (d.mirroring) return TRUE;
     std::string text(static_cast<size_t>(WinQueryWindowTextLength(hwnd)) + 1, '\0');
     text.resize(static_cast<size_t>(WinQueryWindowText(hwnd, static_cast<LONG>(text.size()), text.data())));
     text = toLf(text);

@@ -122,6 +122,9 @@ TEST_F(MleTest, WindowTextAndInsertReplaceText) {
     send(MLM_INSERT, MPFROMP("1st"));
     EXPECT_EQ(exportAll(64), "1st\r\nsecond");
     EXPECT_EQ(send(MLM_QUERYLINECOUNT), 2);
+    char text[32];
+    WinQueryWindowText(mle, sizeof text, text);
+    EXPECT_STREQ(text, "1st\nsecond") << "the window text follows the control's text";
 }
 
 } // namespace
