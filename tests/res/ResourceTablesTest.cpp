@@ -163,7 +163,7 @@ struct ControlRow {
     bool helvFont = false;
 };
 
-struct DialogSpec {
+struct DialogRow {
     USHORT id;
     Rect position;
     const char* english;
@@ -178,7 +178,7 @@ constexpr ULONG radio = BS_AUTORADIOBUTTON | WS_TABSTOP;
 constexpr ULONG push = BS_PUSHBUTTON | WS_TABSTOP;
 const char* const fox = "The quick brown fox jumps over the lazy dog.";
 
-const DialogSpec dialogs[] = {
+const DialogRow dialogs[] = {
     {100,
      {10, 10, 321, 205},
      "Memoleaf Settings",
@@ -457,28 +457,28 @@ TEST_P(ResourceTables, MenusMatchItemByItem) {
 }
 
 TEST_P(ResourceTables, DialogsMatchControlByControlInTabOrder) {
-    for (const DialogSpec& spec : dialogs) {
-        SCOPED_TRACE("dialog " + std::to_string(spec.id));
-        const DialogTemplate* dialog = ResFindDialog(module_, spec.id);
+    for (const DialogRow& want : dialogs) {
+        SCOPED_TRACE("dialog " + std::to_string(want.id));
+        const DialogTemplate* dialog = ResFindDialog(module_, want.id);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->title, pick(spec.english, spec.german));
+        EXPECT_EQ(dialog->title, pick(want.english, want.german));
         EXPECT_EQ(dialog->style, WS_VISIBLE | WS_CLIPSIBLINGS | WS_SAVEBITS | FS_DLGBORDER);
         EXPECT_EQ(dialog->frameFlags, FCF_TITLEBAR | FCF_SYSMENU);
         EXPECT_EQ((std::vector<SHORT>{dialog->x, dialog->y, dialog->cx, dialog->cy}),
-                  (std::vector<SHORT>{spec.position.x, spec.position.y, spec.position.cx, spec.position.cy}));
+                  (std::vector<SHORT>{want.position.x, want.position.y, want.position.cx, want.position.cy}));
         EXPECT_TRUE(dialog->presParams.empty());
 
         std::vector<USHORT> order;
         bool german = GetParam() == Language::German;
-        if (german && !spec.germanOrder.empty()) {
-            order = spec.germanOrder;
+        if (german && !want.germanOrder.empty()) {
+            order = want.germanOrder;
         } else {
-            for (const ControlRow& row : spec.controls)
+            for (const ControlRow& row : want.controls)
                 order.push_back(row.id);
         }
         ASSERT_EQ(dialog->items.size(), order.size());
         for (std::size_t i = 0; i < order.size(); ++i) {
-            const ControlRow& row = *std::find_if(spec.controls.begin(), spec.controls.end(),
+            const ControlRow& row = *std::find_if(want.controls.begin(), want.controls.end(),
                                                   [&](const ControlRow& r) { return r.id == order[i]; });
             const DialogItemTemplate& item = dialog->items[i];
             SCOPED_TRACE("control " + std::to_string(row.id) + " at place " + std::to_string(i));
