@@ -32,12 +32,31 @@ void changed(HWND hwnd, MleData& d) {
     notifyOwner(hwnd, MLN_CHANGE);
 }
 
+// Text handed over as a string takes CR LF, a lone CR or a lone LF as a line break.
+std::string toLf(std::string_view text) {
+    std::string lf;
+    for (size_t i = 0; i < text.size(); ++i)
+        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
+            lf += text[i] == '\r' ? '\n' : text[i];
+    return lf;
+}
+
+std::string queryText(HWND hwnd) {
+    std::string text(static_cast<size_t>(WinQueryWindowTextLength(hwnd)) + 1, '\0');
+    text.resize(static_cast<size_t>(WinQueryWindowText(hwnd, static_cast<LONG>(text.size()), text.data())));
+    return toLf(text);
+}
+
+// The text given at creation (a dialog template's, say) is the control's first text.
 MRESULT create(HWND hwnd) {
     auto d = std::make_unique<MleData>();
     ULONG style = WinQueryWindowULong(hwnd, QWL_STYLE);
     d->readOnly = style & MLS_READONLY;
     d->wrap = style & MLS_WORDWRAP;
+    d->text.replace(0, 0, queryText(hwnd));
+    MleData& created = *d;
     WinSetClassData(hwnd, std::move(d));
+    mirrorWindowText(hwnd, created);
     return FALSE;
 }
 
@@ -58,15 +77,6 @@ MRESULT erase(HWND hwnd, MleData& d, IPT start, IPT count) {
     IPT removed = d.text.erase(start, count);
     if (removed > 0) changed(hwnd, d);
     return removed;
-}
-
-// Text handed over as a string takes CR LF, a lone CR or a lone LF as a line break.
-std::string toLf(std::string_view text) {
-    std::string lf;
-    for (size_t i = 0; i < text.size(); ++i)
-        if (!(text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n'))
-            lf += text[i] == '\r' ? '\n' : text[i];
-    return lf;
 }
 
 MRESULT insert(HWND hwnd, MleData& d, PCSZ text) {
@@ -115,9 +125,7 @@ MRESULT setting(HWND hwnd, bool& field, bool value) {
 // WinSetWindowText replaces the whole text.
 MRESULT setWindowText(HWND hwnd, MleData& d) {
     if (d.mirroring) return TRUE;
-    std::string text(static_cast<size_t>(WinQueryWindowTextLength(hwnd)) + 1, '\0');
-    text.resize(static_cast<size_t>(WinQueryWindowText(hwnd, static_cast<LONG>(text.size()), text.data())));
-    text = toLf(text);
+    const std::string text = queryText(hwnd);
     if (text == d.text.text()) return TRUE;
     d.text.replace(0, d.text.length(), text);
     changed(hwnd, d);

@@ -127,4 +127,14 @@ TEST_F(MleTest, WindowTextAndInsertReplaceText) {
     EXPECT_STREQ(text, "1st\nsecond") << "the window text follows the control's text";
 }
 
+TEST_F(MleTest, CreationTextIsTheFirstTextAlsoWhenReadOnly) {
+    for (ULONG style : {ULONG{0}, MLS_READONLY}) {
+        HWND m = control(WC_MLE, WS_VISIBLE | style, 104, "The quick\r\nfox");
+        EXPECT_EQ(LONGFROMMR(WinSendMsg(m, MLM_QUERYTEXTLENGTH, 0, 0)), 13) << "style " << style;
+        char text[32] = {};
+        WinQueryWindowText(m, sizeof text, text);
+        EXPECT_STREQ(text, "The quick\nfox");
+    }
+}
+
 } // namespace
