@@ -16,7 +16,8 @@ void applyLook(QWidget& widget, HWND hwnd, QPalette::ColorRole base) {
     widget.setPalette(palette);
     // Without a colour of its own (or its owners') a control shows what lies behind it.
     BYTE bgr[3];
-    widget.setAutoFillBackground(WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof bgr, bgr, 0) != 0);
+    widget.setAutoFillBackground(
+        WinQueryPresParam(hwnd, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof bgr, bgr, 0) != 0);
 }
 
 ULONG styleOf(HWND hwnd) {
@@ -35,12 +36,12 @@ QString qtMnemonicText(const std::string& pmText) {
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] == '&')
             out += "&&";
-        else if (text[i] == '~' && i + 1 < text.size() && text[i + 1] != '~')
-            out += '&';
-        else if (text[i] == '~')
-            out += text[++i];
-        else
+        else if (text[i] != '~')
             out += text[i];
+        else if (i + 1 < text.size() && text[i + 1] == '~')
+            out += text[++i]; // "~~" is a tilde
+        else if (i + 1 < text.size())
+            out += '&';
     }
     return out;
 }

@@ -16,8 +16,17 @@ Qt::Alignment textAlignment(ULONG style) {
     return a | (style & DT_BOTTOM ? Qt::AlignBottom : style & DT_VCENTER ? Qt::AlignVCenter : Qt::AlignTop);
 }
 
+// A label has no mnemonic of its own in Qt: it shows the text without the "~" marks, "&" as it is.
 QString withoutMnemonic(const std::string& text) {
-    return QString::fromStdString(text).remove('~');
+    QString out;
+    const QString pm = QString::fromUtf8(text);
+    for (qsizetype i = 0; i < pm.size(); ++i) {
+        if (pm[i] == '~' && i + 1 < pm.size() && pm[i + 1] == '~')
+            out += pm[++i]; // "~~" is a tilde
+        else if (pm[i] != '~')
+            out += pm[i];
+    }
+    return out;
 }
 
 QStyle::StandardPixmap iconFor(const std::string& name) {
@@ -38,6 +47,7 @@ public:
             setPixmap(QApplication::style()->standardIcon(iconFor(windowText(hwnd()))).pixmap(32, 32));
             return;
         }
+        setTextFormat(Qt::PlainText); // a text that looks like markup is still just text
         setText(withoutMnemonic(windowText(hwnd())));
         setAlignment(textAlignment(style));
         setWordWrap(style & DT_WORDBREAK);
@@ -59,7 +69,7 @@ public:
         applyLook(*this, hwnd(), QPalette::Window);
         // The controls inside lie under the box in the stacking order: show them through it.
         setAutoFillBackground(false);
-        setTitle(withoutMnemonic(windowText(hwnd())));
+        setTitle(qtMnemonicText(windowText(hwnd())));
     }
 
 protected:

@@ -1,8 +1,14 @@
 // The controls on screen (Qt's offscreen platform): typing and pasting through the toolkit's own
 // editing, which the model must follow with its limit and notifications.
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <string>
 
 #include "ControlFixture.h"
+#include "platform/qt/View.h"
 
 namespace {
 
@@ -27,8 +33,23 @@ protected:
         LONG n = LONGFROMMR(WinSendMsg(mle, MLM_EXPORT, MPFROMP(&pos), MPFROMP(&left)));
         return buffer.substr(0, static_cast<size_t>(n));
     }
+    template <class Widget>
+    Widget* widgetOf(HWND hwnd) {
+        View* view = viewOf(hwnd);
+        return view ? dynamic_cast<Widget*>(view->widget()) : nullptr;
+    }
     HWND frame = NULLHANDLE, client = NULLHANDLE, mle = NULLHANDLE;
 };
+
+// What Qt draws of a text with mnemonics: "&&" as "&", the "&" before the mnemonic left out.
+QString drawn(const QString& qt) {
+    QString out;
+    for (qsizetype i = 0; i < qt.size(); ++i) {
+        if (qt[i] == '&' && i + 1 < qt.size()) ++i;
+        out += qt[i];
+    }
+    return out;
+}
 
 TEST_F(ViewTest, TypingReachesTheModelAndNotifiesEveryChange) {
     ASSERT_TRUE(WinTestTypeText(mle, "ab\ncd"));
@@ -80,6 +101,64 @@ TEST_F(ViewTest, ReadOnlyEditRefusesTyping) {
     pump();
     EXPECT_EQ(text(), "");
     EXPECT_EQ(count(WM_CONTROL, MLN_CHANGE), 0u);
+}
+
+TEST_F(ViewTest, TildeMarksTheMnemonicAndAmpersandStaysLiteral) {
+    struct Case {
+        PCSZ cls;
+        ULONG style;
+        PCSZ text, shown, mnemonic;
+    };
+    const Case cases[] = {
+        {WC_STATIC, SS_GROUPBOX, "Drop note & text color here", "Drop note & text color here", ""},
+        {WC_STATIC, SS_GROUPBOX, "~Font & ~~size", "Font & ~size", "Alt+F"},
+        {WC_BUTTON, BS_PUSHBUTTON, "~Close & Delete", "Close & Delete", "Alt+C"},
+        {WC_BUTTON, BS_AUTOCHECKBOX, "Notes & ~lists", "Notes & lists", "Alt+L"},
+        {WC_BUTTON, BS_AUTORADIOBUTTON, "Ask & wait~", "Ask & wait", ""},
+    };
+    USHORT id = 200;
+    for (const Case& c : cases) {
+        HWND h = WinCreateWindow(client, c.cls, c.text, WS_VISIBLE | c.style, 4, 4, 200, 30, client, HWND_TOP,
+                                 id++, nullptr, nullptr);
+        pump();
+        const QWidget* w = widgetOf<QWidget>(h);
+        ASSERT_NE(w, nullptr) << c.text;
+        auto* box = qobject_cast<const QGroupBox*>(w);
+        auto* button = qobject_cast<const QAbstractButton*>(w);
+        ASSERT_TRUE(box || button) << c.text;
+        const QString qt = box ? box->title() : button->text();
+        EXPECT_EQ(drawn(qt).toStdString(), c.shown) << c.text;
+        EXPECT_EQ(QKeySequence::mnemonic(qt).toString().toStdString(), c.mnemonic) << c.text;
+    }
+}
+
+TEST_F(ViewTest, StaticTextShowsAmpersandsAndMarkupAsTheyAre) {
+    HWND h = WinCreateWindow(client, WC_STATIC, "~Bold & <b>big</b>", WS_VISIBLE | SS_TEXT, 4, 4, 200, 30,
+                             client, HWND_TOP, 210, nullptr, nullptr);
+    pump();
+    const QLabel* label = widgetOf<QLabel>(h);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text().toStdString(), "Bold & <b>big</b>");
+    EXPECT_EQ(label->textFormat(), Qt::PlainText);
+}
+
+TEST_F(ViewTest, ReadOnlyEditShowsItsTextInItsColours) {
+    HWND sample = WinCreateWindow(client, WC_MLE, "The quick\r\nfox", WS_VISIBLE | MLS_READONLY | MLS_BORDER,
+                                  4, 4, 200, 40, client, HWND_TOP, 104, nullptr, nullptr);
+    const BYTE red[3] = {0x00, 0x00, 0xFF}, yellow[3] = {0x00, 0xFF, 0xFF};
+    WinSetPresParam(sample, PP_FOREGROUNDCOLOR, sizeof red, red);
+    WinSetPresParam(sample, PP_BACKGROUNDCOLOR, sizeof yellow, yellow);
+    std::string more = " jumps";
+    WinSendMsg(sample, MLM_SETIMPORTEXPORT, MPFROMP(more.data()), MPFROMLONG(static_cast<LONG>(more.size())));
+    IPT at = 13;
+    WinSendMsg(sample, MLM_IMPORT, MPFROMP(&at), MPFROMLONG(static_cast<LONG>(more.size())));
+    pump();
+    const QPlainTextEdit* edit = widgetOf<QPlainTextEdit>(sample);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isReadOnly());
+    EXPECT_EQ(edit->toPlainText().toStdString(), "The quick\nfox jumps");
+    EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(0xFF, 0x00, 0x00));
+    EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x00));
 }
 
 } // namespace
