@@ -77,6 +77,7 @@ function(memoleaf_test name)
         MEMOLEAF_SOURCE_DIR=${PROJECT_SOURCE_DIR}
         MEMOLEAF_TESTDATA_DIR=${PROJECT_SOURCE_DIR}/../shared/testdata
         MEMOLEAF_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts
+        LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-system.supp
         ${ARG_ENVIRONMENT})
     if(ARG_DISPLAY)
         list(REMOVE_ITEM env QT_QPA_PLATFORM=offscreen)
