@@ -110,16 +110,16 @@ QAction* PopupMenu::find(USHORT id, PopupMenu** holder) {
     return nullptr;
 }
 
-// The pop-up menus now shown, by menu window.
-std::map<HWND, QPointer<PopupMenu>>& shown() {
-    static std::map<HWND, QPointer<PopupMenu>> menus;
-    return menus;
-}
-
 struct Popup {
     Choice choice;
     QPointer<PopupMenu> root;
 };
+
+// The pop-up menus now shown, by menu window.
+std::map<HWND, std::shared_ptr<Popup>>& shown() {
+    static std::map<HWND, std::shared_ptr<Popup>> menus;
+    return menus;
+}
 
 void finish(HWND menu, const std::shared_ptr<Popup>& popup) {
     shown().erase(menu);
@@ -138,7 +138,7 @@ extern "C" BOOL memoleafShowPopupMenu(HWND menu, LONG x, LONG y, LONG idItem, UL
         // Qt hides the menu before it triggers the chosen action: deliver both after that.
         QTimer::singleShot(0, [menu, popup] { finish(menu, popup); });
     });
-    shown()[menu] = popup->root;
+    shown()[menu] = popup;
     const QRect at = toScreen(x, y, 1, 1);
     PopupMenu* holder = nullptr;
     QAction* initial = idItem ? popup->root->find(static_cast<USHORT>(idItem), &holder) : nullptr;
@@ -148,10 +148,24 @@ extern "C" BOOL memoleafShowPopupMenu(HWND menu, LONG x, LONG y, LONG idItem, UL
 
 extern "C" BOOL memoleafChooseInPopup(HWND menu, USHORT id) {
     auto it = shown().find(menu);
-    if (it == shown().end() || !it->second) return FALSE;
+    if (it == shown().end() || !it->second->root) return FALSE;
+    PopupMenu* root = it->second->root;
     PopupMenu* holder = nullptr;
-    QAction* a = it->second->find(id, &holder);
+    QAction* a = root->find(id, &holder);
     if (a && a->isEnabled()) a->trigger();
-    it->second->close();
+    root->close();
     return TRUE;
+}
+
+extern "C" void memoleafDestroyPopupMenu(HWND menu) {
+    auto it = shown().find(menu);
+    if (it == shown().end()) return;
+    const std::shared_ptr<Popup> popup = it->second;
+    shown().erase(it);
+    // A choice made just before still reaches the owner; the menu window is about to go.
+    if (popup->choice.menu) win::menuUserChoose(popup->choice.menu, popup->choice.id);
+    popup->choice = {};
+    if (!popup->root) return;
+    popup->root->hide();
+    popup->root->deleteLater();
 }

@@ -102,3 +102,5 @@ extern "C" BOOL memoleafShowPopupMenu(HWND menu, LONG x, LONG y, LONG idItem, UL
     __attribute__((weak));
 // Chooses an item of the open pop-up through its view, as a click would; FALSE when not shown.
 extern "C" BOOL memoleafChooseInPopup(HWND menu, USHORT id) __attribute__((weak));
+// Takes the pop-up of a menu window being destroyed off the screen at once.
+extern "C" void memoleafDestroyPopupMenu(HWND menu) __attribute__((weak));

@@ -142,6 +142,14 @@ MRESULT systemMenuButton(HWND hwnd, ULONG msg) {
     return TRUE;
 }
 
+// A menu destroyed while it is open on screen closes there too.
+MRESULT destroyed(HWND hwnd) {
+    if (openPopup() != hwnd) return 0;
+    if (memoleafDestroyPopupMenu) memoleafDestroyPopupMenu(hwnd);
+    popupClosed(hwnd);
+    return 0;
+}
+
 MRESULT message(HWND hwnd, MenuData& d, ULONG msg, MPARAM mp1, MPARAM mp2) {
     const USHORT id = SHORT1FROMMP(mp1);
     const bool search = SHORT2FROMMP(mp1) != 0;
@@ -162,6 +170,7 @@ MRESULT message(HWND hwnd, MenuData& d, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MM_ITEMPOSITIONFROMID: return positionOf(hwnd, id, search);
     case MM_SETDEFAULTITEMID: d.items.setDefaultId(id); return TRUE;
     case MM_QUERYDEFAULTITEMID: return d.items.defaultId();
+    case WM_DESTROY: return destroyed(hwnd);
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
         if (WinQueryWindowUShort(hwnd, QWS_ID) == FID_SYSMENU) return systemMenuButton(hwnd, msg);

@@ -1,14 +1,17 @@
 // The controls on screen (Qt's offscreen platform): typing and pasting through the toolkit's own
 // editing, which the model must follow with its limit and notifications.
 #include <QAbstractButton>
+#include <QApplication>
 #include <QGroupBox>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <string>
 
 #include "ControlFixture.h"
 #include "platform/qt/View.h"
+#include "platform/res/Templates.h"
 
 namespace {
 
@@ -159,6 +162,35 @@ TEST_F(ViewTest, ReadOnlyEditShowsItsTextInItsColours) {
     EXPECT_EQ(edit->toPlainText().toStdString(), "The quick\nfox jumps");
     EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(0xFF, 0x00, 0x00));
     EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x00));
+}
+
+int menusOnScreen() {
+    int n = 0;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        n += qobject_cast<const QMenu*>(w) && w->isVisible();
+    return n;
+}
+
+TEST_F(ViewTest, DestroyedOpenPopupLeavesTheScreenAndAChosenItemStillArrives) {
+    MenuTemplate t;
+    t.id = 1;
+    t.items = {{"~New Note", 1, MIS_TEXT, 0, {}}, {"~Close & Delete Note", 3, MIS_TEXT, 0, {}}};
+    for (bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen ? "item chosen just before" : "menu open");
+        notes().clear();
+        HWND menu = WinCreateMenu(owner, t);
+        ASSERT_TRUE(WinPopupMenu(owner, owner, menu, 20, 20, 0, 0x02C6));
+        pump();
+        ASSERT_EQ(menusOnScreen(), 1);
+        if (chosen) {
+            ASSERT_TRUE(WinTestChooseMenuItem(menu, 3));
+        }
+        WinDestroyWindow(menu);
+        EXPECT_EQ(menusOnScreen(), 0) << "gone at once, not at the next turn of the loop";
+        EXPECT_EQ(WinTestOpenPopupMenu(), NULLHANDLE);
+        pump();
+        EXPECT_EQ(commands(), chosen ? std::vector<USHORT>{3} : std::vector<USHORT>{});
+    }
 }
 
 } // namespace
