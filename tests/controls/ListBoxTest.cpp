@@ -8,11 +8,13 @@ namespace {
 
 std::vector<ULONG> boxMessages;
 PFNWP boxProc = nullptr;
+bool swallowMotionStart = false;
 
 // Like the notes list: button 2 is taken by the subclass, WM_BEGINDRAG still arrives.
 MRESULT boxSubclass(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg == WM_BEGINDRAG || msg == WM_BUTTON2DOWN) boxMessages.push_back(msg);
     if (msg == WM_BUTTON2DOWN || msg == WM_BUTTON2UP) return TRUE;
+    if (msg == WM_BUTTON2MOTIONSTART && swallowMotionStart) return TRUE;
     return boxProc(h, msg, mp1, mp2);
 }
 
@@ -85,13 +87,20 @@ TEST_F(ListBoxTest, EnterAndDoubleClickNotifyTheOwner) {
     EXPECT_EQ(notes().back().id, 200);
 }
 
-TEST_F(ListBoxTest, DragStartReachesTheBoxPastItsSubclass) {
-    HWND b = box(0);
-    boxMessages.clear();
-    boxProc = WinSubclassWindow(b, boxSubclass);
-    WinInputButton(b, 2, TRUE, POINTL{10, 150}, 0, nullptr);
-    WinInputMotion(b, POINTL{10, 130}, 0, nullptr);
-    EXPECT_EQ(boxMessages, (std::vector<ULONG>{WM_BUTTON2DOWN, WM_BEGINDRAG}));
+TEST_F(ListBoxTest, DragStartReachesTheBoxOncePastItsSubclass) {
+    for (bool swallow : {false, true}) {
+        SCOPED_TRACE(swallow ? "subclass takes the motion start" : "motion start reaches the class");
+        HWND b = box(0);
+        boxMessages.clear();
+        swallowMotionStart = swallow;
+        boxProc = WinSubclassWindow(b, boxSubclass);
+        WinInputButton(b, 2, TRUE, POINTL{10, 150}, 0, nullptr);
+        WinInputMotion(b, POINTL{10, 130}, 0, nullptr);
+        WinInputMotion(b, POINTL{10, 110}, 0, nullptr);
+        WinInputButton(b, 2, FALSE, POINTL{10, 110}, 0, nullptr);
+        EXPECT_EQ(boxMessages, (std::vector<ULONG>{WM_BUTTON2DOWN, WM_BEGINDRAG}));
+        WinDestroyWindow(b);
+    }
 }
 
 } // namespace
