@@ -1,9 +1,11 @@
 // memoleaf-demo: two PM-style frames of the platform layer. Both move (title bar, or mouse button 2
 // on the client), size (border), hide and maximise (buttons, system commands); the second starts
 // with its title bar detached. F2 detaches or attaches a frame's title bar; a double click on a
-// client shows both frames again. Typed keys are logged as WM_CHAR to stderr, or to the file
-// named by MEMOLEAF_DEMO_LOG. Lines on standard input script it from another program:
+// client shows both frames again. Typed keys are logged as WM_CHAR, with the number of the frame
+// that got them, to stderr, or to the file named by MEMOLEAF_DEMO_LOG. Lines on standard input
+// script it from another program:
 //   move N X Y CX CY   WinSetWindowPos of frame N (1 or 2), called from the reader thread
+//   focus N            WinSetFocus on the client of frame N, called from the reader thread
 //   quit               ends the program
 #include <cstdio>
 #include <cstdlib>
@@ -38,17 +40,17 @@ void toggleTitleBar(HWND frame) {
     WinSendMsg(frame, WM_UPDATEFRAME, FCF_TITLEBAR | FCF_SYSMENU | FCF_HIDEMAX, 0);
 }
 
-void logChar(MPARAM mp1, MPARAM mp2) {
+void logChar(HWND frame, MPARAM mp1, MPARAM mp2) {
     if (SHORT1FROMMP(mp1) & KC_KEYUP) return;
-    std::fprintf(logFile, "WM_CHAR flags=0x%04x char=0x%04x vk=0x%04x\n", SHORT1FROMMP(mp1),
-                 SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
+    std::fprintf(logFile, "WM_CHAR frame=%d flags=0x%04x char=0x%04x vk=0x%04x\n", frameIndex(frame) + 1,
+                 SHORT1FROMMP(mp1), SHORT1FROMMP(mp2), SHORT2FROMMP(mp2));
     std::fflush(logFile);
 }
 
 MRESULT clientProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     const HWND frame = WinQueryWindow(hwnd, QW_PARENT);
     switch (msg) {
-    case WM_CHAR: logChar(mp1, mp2); return TRUE;
+    case WM_CHAR: logChar(frame, mp1, mp2); return TRUE;
     case WM_BUTTON2MOTIONSTART: WinPostMsg(frame, WM_TRACKFRAME, TF_MOVE, 0); return TRUE;
     case WM_BUTTON1DOWN: WinSetFocus(HWND_DESKTOP, hwnd); return TRUE;
     case WM_BUTTON1DBLCLK:
@@ -86,6 +88,8 @@ void readCommands() {
         if (cmd == "quit") break;
         if (cmd == "move" && in >> n >> x >> y >> cx >> cy && (n == 1 || n == 2))
             WinSetWindowPos(frames[n - 1], NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
+        if (cmd == "focus" && in >> n && (n == 1 || n == 2))
+            WinSetFocus(HWND_DESKTOP, WinWindowFromID(frames[n - 1], FID_CLIENT));
     }
     WinPostMsg(frames[0], WM_QUIT, 0, 0);
     WinDestroyMsgQueue(hmq);

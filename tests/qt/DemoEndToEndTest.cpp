@@ -1,6 +1,7 @@
 // The demo program on a real X server with a window manager: its frames are found by title, a
-// frame moved with WinSetWindowPos shows up at the converted X geometry, a typed key arrives as
-// WM_CHAR, and a screenshot keeps what the frames look like.
+// frame moved with WinSetWindowPos shows up at the converted X geometry, the frame that holds the
+// focus is the window manager's active window and a typed key arrives there as WM_CHAR, and a
+// screenshot keeps what the frames look like.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,6 +47,19 @@ int field(const std::string& info, const std::string& label) {
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
 }
 
+// The first visible X window with this title, or "".
+std::string windowNamed(const std::string& title) {
+    std::string id = run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n1");
+    id.erase(id.find_last_not_of("\n") + 1);
+    return id;
+}
+
+std::string activeWindow() {
+    std::string id = run("xdotool getactivewindow 2>/dev/null");
+    id.erase(id.find_last_not_of("\n") + 1);
+    return id;
+}
+
 Geometry xGeometry(const std::string& id) {
     const std::string info = run("xwininfo -id " + id);
     return {field(info, "Absolute upper-left X:"), field(info, "Absolute upper-left Y:"),
@@ -69,13 +83,7 @@ TEST(DemoEndToEnd, FramesMoveTakeKeysAndLookLikePmFrames) {
     ASSERT_NE(demo, nullptr);
 
     std::string id;
-    ASSERT_TRUE(eventually(
-        [&] {
-            id = run("xdotool search --onlyvisible --name 'Memoleaf demo - Frame 1' 2>/dev/null | head -n1");
-            id.erase(id.find_last_not_of("\n") + 1);
-            return !id.empty();
-        },
-        300))
+    ASSERT_TRUE(eventually([&] { return !(id = windowNamed("Memoleaf demo - Frame 1")).empty(); }, 300))
         << "the demo's first frame appears"; // a first start may build the font cache
 
     // WinSetWindowPos(frame, x 200, y 300, 420 x 310) from the demo's command thread; X counts
@@ -89,10 +97,11 @@ TEST(DemoEndToEnd, FramesMoveTakeKeysAndLookLikePmFrames) {
     })) << "X geometry "
         << g.x << "," << g.y << " " << g.w << "x" << g.h;
 
-    run("xdotool windowactivate --sync " + id + " 2>/dev/null");
+    // The demo gave the first frame the focus at start-up: nothing here activates it.
+    EXPECT_TRUE(eventually([&] { return activeWindow() == id; })) << "active: " << activeWindow();
     run("xdotool type --delay 50 q");
     EXPECT_TRUE(eventually([&] {
-        return readFile(log).find("WM_CHAR flags=0x0005 char=0x0071") != std::string::npos;
+        return readFile(log).find("WM_CHAR frame=1 flags=0x0005 char=0x0071") != std::string::npos;
     })) << "log: "
         << readFile(log);
 
@@ -104,6 +113,18 @@ TEST(DemoEndToEnd, FramesMoveTakeKeysAndLookLikePmFrames) {
         run("convert " + shot.string() + " -format '%[pixel:p{" + std::to_string(g.x + 40) + "," +
             std::to_string(g.y + 6) + "}]' info:");
     EXPECT_NE(titlePixel.find("srgb(0,0,128)"), std::string::npos) << titlePixel;
+
+    // The focus moved into the other shown frame from the demo's command thread.
+    const std::string second = windowNamed("Memoleaf demo - Frame 2");
+    ASSERT_FALSE(second.empty());
+    std::fputs("focus 2\n", demo);
+    std::fflush(demo);
+    EXPECT_TRUE(eventually([&] { return activeWindow() == second; })) << "active: " << activeWindow();
+    run("xdotool type --delay 50 w");
+    EXPECT_TRUE(eventually([&] {
+        return readFile(log).find("WM_CHAR frame=2 flags=0x0005 char=0x0077") != std::string::npos;
+    })) << "log: "
+        << readFile(log);
 
     std::fputs("quit\n", demo);
     std::fflush(demo);
