@@ -56,3 +56,25 @@ QIcon frameIcon(HWND frame) {
     }
     return icon;
 }
+
+QCursor pointerCursor(HPOINTER pointer) {
+    switch (pointer) {
+    case SPTR_ARROW: return Qt::ArrowCursor;
+    case SPTR_TEXT: return Qt::IBeamCursor;
+    case SPTR_WAIT: return Qt::WaitCursor;
+    case SPTR_MOVE: return Qt::SizeAllCursor;
+    case SPTR_FILE: return Qt::DragCopyCursor;
+    default: break;
+    }
+    const IconTemplate* t = ResPointerIcon(pointer);
+    if (!t) return Qt::ArrowCursor;
+    const IconImage* largest = nullptr;
+    for (const IconImage& image : t->images)
+        if (image.argb.size() == std::size_t{image.width} * image.height && !image.argb.empty() &&
+            (!largest || image.width > largest->width))
+            largest = &image;
+    if (!largest) return Qt::ArrowCursor;
+    const QImage view(reinterpret_cast<const uchar*>(largest->argb.data()), largest->width, largest->height,
+                      largest->width * 4, QImage::Format_ARGB32);
+    return QCursor(QPixmap::fromImage(view.copy()));
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QColor>
+#include <QCursor>
 #include <QIcon>
 #include <QPoint>
 #include <QRect>
@@ -31,3 +32,6 @@ struct KeyParams {
 KeyParams keyParams(const QKeyEvent& e);
 // The icon a frame was created with (FCF_ICON), in all its sizes; a null icon when it has none.
 QIcon frameIcon(HWND frame);
+// The cursor of a pointer handle: a system pointer (WinQuerySysPointer) as the toolkit's own
+// shape, a loaded one (WinLoadPointer) as its largest image; the arrow for any other handle.
+QCursor pointerCursor(HPOINTER pointer);

@@ -388,4 +388,6 @@ inline constexpr LONG SPTR_TEXT = 2;
 inline constexpr LONG SPTR_WAIT = 3;
 inline constexpr LONG SPTR_MOVE = 5;
 inline constexpr LONG SPTR_FILE = 19;
+// The handle of a system pointer is its SPTR_ number (NULLHANDLE for other numbers); system
+// pointers are shared, a copy is the same handle, and WinDestroyPointer leaves them.
 HPOINTER WinQuerySysPointer(HWND desktop, LONG id, BOOL copy);
