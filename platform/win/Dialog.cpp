@@ -8,6 +8,7 @@
 #include "platform/win/ControlState.h"
 #include "platform/win/DialogKeys.h"
 #include "platform/win/Dialogs.h"
+#include "platform/win/Frame.h"
 #include "platform/win/TestHooksPrivate.h"
 
 namespace win {
@@ -55,6 +56,14 @@ void createItems(HWND frame, const DialogTemplate& t) {
     }
 }
 
+// Templates leave only a few units above their top control, fewer than a title bar takes at
+// today's font sizes: the title bar row is added above the template's rectangle.
+LONG titleRow(HWND frame) {
+    for (ULONG id : {FID_TITLEBAR, FID_SYSMENU, FID_MINMAX})
+        if (WinWindowFromID(frame, id)) return TITLEBAR_HEIGHT;
+    return 0;
+}
+
 HWND createFrame(HWND parent, HWND owner, const DialogTemplate& t) {
     ULONG flags = t.frameFlags;
     HWND client = NULLHANDLE;
@@ -63,7 +72,7 @@ HWND createFrame(HWND parent, HWND owner, const DialogTemplate& t) {
                                     NULLHANDLE, t.id, &client);
     if (!frame) return NULLHANDLE;
     WinSetOwner(frame, owner);
-    WinSetWindowPos(frame, NULLHANDLE, scaleX(t.x), scaleY(t.y), scaleX(t.cx), scaleY(t.cy),
+    WinSetWindowPos(frame, NULLHANDLE, scaleX(t.x), scaleY(t.y), scaleX(t.cx), scaleY(t.cy) + titleRow(frame),
                     SWP_MOVE | SWP_SIZE);
     applyPresParams(frame, t.presParams);
     return frame;
