@@ -54,7 +54,8 @@ public:
         win::MleData* d = win::classData<win::MleData>(hwnd(), WC_MLE);
         if (!d) return;
         updating_ = true;
-        loadText(d->text.text());
+        // Qt moves its cursor along with the text put in; the model's cursor is the one that counts.
+        if (loadText(d->text.text())) anchor_ = cursor_ = -1;
         loadSelection(d->text);
         updating_ = false;
         setReadOnly(d->readOnly);
@@ -81,8 +82,8 @@ protected:
     void contextMenuEvent(QContextMenuEvent*) override {}
 
 private:
-    void loadText(const std::string& model) {
-        if (model == shown_) return;
+    bool loadText(const std::string& model) {
+        if (model == shown_) return false;
         size_t prefix = commonPrefix(shown_, model), suffix = commonSuffix(shown_, model, prefix);
         suffix = std::min(suffix, model.size() - prefix);
         QTextCursor c(document());
@@ -92,6 +93,7 @@ private:
         c.insertText(
             QString::fromUtf8(model.data() + prefix, static_cast<qsizetype>(model.size() - prefix - suffix)));
         shown_ = model;
+        return true;
     }
 
     void loadSelection(const MleText& text) {

@@ -54,6 +54,7 @@ MRESULT create(HWND hwnd) {
     d->readOnly = style & MLS_READONLY;
     d->wrap = style & MLS_WORDWRAP;
     d->text.replace(0, 0, queryText(hwnd));
+    d->text.select(0, 0);
     MleData& created = *d;
     WinSetClassData(hwnd, std::move(d));
     mirrorWindowText(hwnd, created);

@@ -151,6 +151,9 @@ TEST_F(ViewTest, ReadOnlyEditShowsItsTextInItsColours) {
     const BYTE red[3] = {0x00, 0x00, 0xFF}, yellow[3] = {0x00, 0xFF, 0xFF};
     WinSetPresParam(sample, PP_FOREGROUNDCOLOR, sizeof red, red);
     WinSetPresParam(sample, PP_BACKGROUNDCOLOR, sizeof yellow, yellow);
+    pump();
+    ASSERT_NE(widgetOf<QPlainTextEdit>(sample), nullptr);
+    EXPECT_EQ(widgetOf<QPlainTextEdit>(sample)->textCursor().position(), 0) << "shown from its start";
     std::string more = " jumps";
     WinSendMsg(sample, MLM_SETIMPORTEXPORT, MPFROMP(more.data()), MPFROMLONG(static_cast<LONG>(more.size())));
     IPT at = 13;
@@ -160,6 +163,9 @@ TEST_F(ViewTest, ReadOnlyEditShowsItsTextInItsColours) {
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_EQ(edit->toPlainText().toStdString(), "The quick\nfox jumps");
+    EXPECT_EQ(edit->textCursor().position(),
+              LONGFROMMR(WinSendMsg(sample, MLM_QUERYSEL, MPFROMSHORT(MLFQS_CURSORSEL), 0)))
+        << "the cursor stays where the model has it, not where Qt's insertion left it";
     EXPECT_EQ(edit->palette().color(QPalette::Text), QColor(0xFF, 0x00, 0x00));
     EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0x00));
 }
