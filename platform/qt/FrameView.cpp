@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 #include "platform/qt/Conversions.h"
 #include "platform/qt/QtPrivate.h"
@@ -37,6 +39,27 @@ std::vector<HWND> childrenBottomUp(HWND parent) {
     for (HWND c = WinQueryWindow(parent, QW_BOTTOM); c; c = WinQueryWindow(c, QW_PREV))
         out.push_back(c);
     return out;
+}
+
+xcb_connection_t* xConnection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Where the X server has the window, in root coordinates: the toolkit's own idea can be stale
+// when a window manager reparents the window and then moves its frame without telling it.
+QRect xGeometry(xcb_connection_t* c, xcb_window_t w) {
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    if (!size) return QRect();
+    const xcb_window_t root = size->root;
+    const QSize extent(size->width, size->height);
+    std::free(size);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
+    if (!at) return QRect();
+    const QRect r(QPoint(at->dst_x, at->dst_y), extent);
+    std::free(at);
+    return r;
 }
 
 Qt::WindowFlags flagsFor(HWND hwnd) {
@@ -90,6 +113,8 @@ void TopLevelView::sync() {
         it = children_.erase(it); // moved out of this window (detached or re-parented)
     }
     const bool wasVisible = isVisible(), visible = WinIsWindowVisible(hwnd());
+    // Until the X server has mapped it, a window manager may still be placing the window.
+    if (visible && !wasVisible) placed_ = !xConnection();
     setVisible(visible);
     // The model may have given this frame the focus while it was still hidden.
     if (visible && !wasVisible && WinQueryActiveWindow(HWND_DESKTOP) == hwnd())
@@ -233,12 +258,35 @@ void TopLevelView::geometryFromToolkit() {
         requested_.erase(requested_.begin(), echo + 1);
         return;
     }
-    if (!isVisible() || tracker_.active()) return;
+    if (!isVisible() || !placed_ || tracker_.active()) return;
     LONG x, y, cx, cy;
     fromScreen(now, x, y, cx, cy);
     const SWP swp = posOf(hwnd());
     if (swp.x != x || swp.y != y || swp.cx != cx || swp.cy != cy)
         WinToolkitFrameMoved(ToolkitKey{}, hwnd(), x, y, cx, cy);
+}
+
+// Once mapped, the window stands where the model has it; the toolkit is brought back to the truth
+// when a window manager moved the window's frame behind its back.
+void TopLevelView::mapped() {
+    placed_ = true;
+    xcb_connection_t* c = xConnection();
+    const SWP swp = posOf(hwnd());
+    const QRect want = toScreen(swp.x, swp.y, std::max<LONG>(swp.cx, 1), std::max<LONG>(swp.cy, 1));
+    if (geometry() == want && xGeometry(c, static_cast<xcb_window_t>(winId())) == want) return;
+    requested_.push_back(want);
+    windowHandle()->setGeometry(want);
+}
+
+bool TopLevelView::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t") return false;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    const int type = e->response_type & 0x7F;
+    if (type == XCB_MAP_NOTIFY && reinterpret_cast<const xcb_map_notify_event_t*>(e)->window == winId())
+        mapped();
+    if (type == XCB_UNMAP_NOTIFY && reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window == winId())
+        placed_ = !xConnection();
+    return false;
 }
 
 void TopLevelView::moveEvent(QMoveEvent*) {

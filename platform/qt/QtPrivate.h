@@ -69,10 +69,12 @@ protected:
     void resizeEvent(QResizeEvent*) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void syncTree(HWND parent, QPoint origin, LONG parentCy, bool visible, std::map<HWND, bool>& seen);
     void geometryFromToolkit();
+    void mapped();
     HWND hitTest(QPoint p, POINTL& local);
     HWND keyTarget();
     void mouse(QMouseEvent* e);
@@ -80,6 +82,7 @@ private:
     std::map<HWND, std::unique_ptr<View>> children_;
     std::deque<QRect> requested_; // geometries we asked for and whose echo we expect
     HWND pressed_ = NULLHANDLE;   // the window that got the button press: motion goes to it
+    bool placed_ = true;          // shown and placed: moves reported by the toolkit are real
     FrameTracker tracker_;
 };
 

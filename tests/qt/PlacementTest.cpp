@@ -1,0 +1,217 @@
+// Where a shown frame really is on a live X display, under a window manager and without one: the
+// model's positions (PM coordinates) and the X window's geometry (top-down) must agree after
+// showing, hiding and moving from either side.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+
+#include "platform/win/Win.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+std::string run(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
+        pclose(p);
+    }
+    return out;
+}
+
+struct Place {
+    LONG x = -1, y = -1, cx = -1, cy = -1;
+    bool operator==(const Place&) const = default;
+};
+
+void PrintTo(const Place& p, std::ostream* os) {
+    *os << "(" << p.x << ", " << p.y << ") " << p.cx << "x" << p.cy;
+}
+
+// The number after label in xwininfo's report, or -1.
+LONG field(const std::string& info, const std::string& label) {
+    const auto at = info.find(label);
+    return at == std::string::npos ? -1 : std::atol(info.c_str() + at + label.size());
+}
+
+bool windowManagerRunning() {
+    return run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+}
+
+class Placement : public ::testing::Test {
+protected:
+    void SetUp() override {
+        hab = WinInitialize(0);
+        hmq = WinCreateMsgQueue(hab, 0);
+        ASSERT_NE(hmq, NULLHANDLE);
+        SWP desk{};
+        WinQueryWindowPos(HWND_DESKTOP, &desk);
+        desktopCx = desk.cx;
+        desktopCy = desk.cy;
+    }
+    void TearDown() override {
+        WinDestroyMsgQueue(hmq);
+        WinTerminate(hab);
+    }
+
+    // Frames in the taskbar (FCF_TASKLIST) and out of it become different kinds of X window,
+    // which a window manager places on different paths.
+    HWND frame(const std::string& title, ULONG extra = 0) {
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | extra;
+        const std::string unique = title + " " + std::to_string(getpid());
+        return WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, unique.c_str(), 0, 0, 0, nullptr);
+    }
+
+    void pumpFor(std::chrono::milliseconds span) {
+        const auto end = Clock::now() + span;
+        QMSG m;
+        do {
+            while (WinPeekMsg(hab, &m, NULLHANDLE, 0, 0, PM_REMOVE))
+                WinDispatchMsg(hab, &m);
+            usleep(10000);
+        } while (Clock::now() < end);
+    }
+
+    // Serves the queue until pred holds, for at most about five seconds.
+    bool eventually(const std::function<bool()>& pred) {
+        for (int i = 0; i < 50; ++i) {
+            if (pred()) return true;
+            pumpFor(100ms);
+        }
+        return pred();
+    }
+
+    std::string xId(HWND f) {
+        char title[128] = {};
+        WinQueryWindowText(f, sizeof title, title);
+        std::string id;
+        eventually([&] {
+            id = run(std::string("xdotool search --onlyvisible --name '^") + title + "$' 2>/dev/null");
+            id.erase(id.find_last_not_of('\n') + 1);
+            return !id.empty() && id.find('\n') == std::string::npos;
+        });
+        return id;
+    }
+
+    // The X window's geometry, turned into the PM place it stands for.
+    Place xPlace(const std::string& id) {
+        const std::string info = run("xwininfo -id " + id);
+        const LONG left = field(info, "Absolute upper-left X:"), top = field(info, "Absolute upper-left Y:");
+        const LONG cx = field(info, "Width:"), cy = field(info, "Height:");
+        return {left, desktopCy - top - cy, cx, cy};
+    }
+
+    static Place model(HWND f) {
+        SWP swp{};
+        WinQueryWindowPos(f, &swp);
+        return {swp.x, swp.y, swp.cx, swp.cy};
+    }
+
+    // Both the X window and the model settle on want, and stay there once the window manager
+    // has had time to act on the window.
+    void expectBothAt(HWND f, const std::string& id, const Place& want, const char* context) {
+        EXPECT_TRUE(eventually([&] { return xPlace(id) == want && model(f) == want; }))
+            << context << ": X " << ::testing::PrintToString(xPlace(id)) << ", model "
+            << ::testing::PrintToString(model(f)) << ", want " << ::testing::PrintToString(want);
+        pumpFor(500ms);
+        EXPECT_EQ(xPlace(id), want) << context << ", a moment later";
+        EXPECT_EQ(model(f), want) << context << ", a moment later";
+    }
+
+    HAB hab = NULLHANDLE;
+    HMQ hmq = NULLHANDLE;
+    LONG desktopCx = 0, desktopCy = 0;
+};
+
+TEST_F(Placement, RequestedPlaceHoldsThroughShowAndHide) {
+    for (const ULONG kind : {ULONG{0}, ULONG{FCF_TASKLIST}}) {
+        SCOPED_TRACE(kind ? "in the taskbar" : "out of the taskbar");
+        const HWND f = frame("Requested", kind);
+        const Place want{300, 300, 400, 200};
+        WinSetWindowPos(f, NULLHANDLE, want.x, want.y, want.cx, want.cy, SWP_MOVE | SWP_SIZE);
+        WinShowWindow(f, TRUE);
+        const std::string id = xId(f);
+        ASSERT_FALSE(id.empty()) << "the frame appears";
+        expectBothAt(f, id, want, "first show");
+
+        WinShowWindow(f, FALSE);
+        EXPECT_TRUE(eventually([&] { return model(f) == want && !WinIsWindowVisible(f); }));
+        WinShowWindow(f, TRUE);
+        expectBothAt(f, id, want, "shown again");
+        WinDestroyWindow(f);
+    }
+}
+
+TEST_F(Placement, MovesAndSizesGoBothWays) {
+    const HWND f = frame("Moved");
+    WinSetWindowPos(f, NULLHANDLE, 100, 500, 300, 180, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    const std::string id = xId(f);
+    ASSERT_FALSE(id.empty());
+    expectBothAt(f, id, {100, 500, 300, 180}, "shown");
+
+    // Moving by keyboard starts from where the toolkit believes the window is.
+    WinSendMsg(f, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), 0);
+    pumpFor(100ms);
+    run("xdotool key --delay 50 Right Return");
+    expectBothAt(f, id, {108, 500, 300, 180}, "moved by keyboard");
+
+    WinSetWindowPos(f, NULLHANDLE, 640, 120, 0, 0, SWP_MOVE);
+    expectBothAt(f, id, {640, 120, 300, 180}, "moved by the program");
+    WinSetWindowPos(f, NULLHANDLE, 0, 0, 360, 240, SWP_SIZE);
+    expectBothAt(f, id, {640, 120, 360, 240}, "sized by the program");
+
+    // From outside: X counts from the top of the screen.
+    run("xdotool windowmove --sync " + id + " 50 60");
+    expectBothAt(f, id, {50, desktopCy - 60 - 240, 360, 240}, "moved through X");
+    run("xdotool windowsize --sync " + id + " 420 260");
+    expectBothAt(f, id, {50, desktopCy - 60 - 260, 420, 260}, "sized through X");
+    WinDestroyWindow(f);
+}
+
+TEST_F(Placement, FramesWithoutAPlaceCascadeOnScreen) {
+    const HWND first = frame("Cascade one"), second = frame("Cascade two", FCF_TASKLIST);
+    WinShowWindow(first, TRUE);
+    WinShowWindow(second, TRUE);
+    const std::string one = xId(first), two = xId(second);
+    ASSERT_FALSE(one.empty());
+    ASSERT_FALSE(two.empty());
+    const Place a = model(first), b = model(second);
+    expectBothAt(first, one, a, "first default place");
+    expectBothAt(second, two, b, "second default place");
+    for (const Place& p : {a, b}) {
+        EXPECT_GT(p.cx, 0);
+        EXPECT_GT(p.cy, 0);
+        EXPECT_TRUE(p.x >= 0 && p.y >= 0 && p.x + p.cx <= desktopCx && p.y + p.cy <= desktopCy)
+            << ::testing::PrintToString(p) << " lies on the " << desktopCx << "x" << desktopCy << " screen";
+    }
+    EXPECT_GT(b.x, a.x) << "the second frame steps right";
+    EXPECT_LT(b.y, a.y) << "and down";
+    WinDestroyWindow(first);
+    WinDestroyWindow(second);
+}
+
+// The same cases on a private display without a window manager, where X takes every request as
+// it is and no window is reparented: the test program runs itself there.
+TEST(PlacementWithoutWindowManager, AgreesToo) {
+    if (std::getenv("MEMOLEAF_PLACEMENT_INNER")) {
+        EXPECT_FALSE(windowManagerRunning()) << "the inner run has a bare X server";
+        return;
+    }
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string wrapper = std::string(std::getenv("MEMOLEAF_SOURCE_DIR")) + "/tests/support/with-xvfb";
+    const int status = std::system(("MEMOLEAF_NO_WM=1 MEMOLEAF_PLACEMENT_INNER=1 '" + wrapper + "' '" + self +
+                                    "' --gtest_filter='Placement*'")
+                                       .c_str());
+    EXPECT_EQ(status, 0) << "the placement cases without a window manager";
+}
+
+} // namespace
