@@ -170,6 +170,14 @@ TEST_F(DialogTest, BuildsControlsInTemplateOrderWithDialogUnits) {
     WinQueryWindowPos(WinWindowFromID(dlg, 302), &swp);
     EXPECT_EQ(swp.x, 40 * 8 / 4); // headless system font: 8 by 16 pels
     EXPECT_EQ(swp.cy, 8 * 16 / 8);
+    SWP title{};
+    ASSERT_TRUE(WinQueryWindowPos(WinWindowFromID(dlg, FID_TITLEBAR), &title));
+    for (USHORT id : order) {
+        WinQueryWindowPos(WinWindowFromID(dlg, id), &swp);
+        EXPECT_LE(swp.y + swp.cy, title.y) << "control " << id << " stays clear of the title bar";
+    }
+    WinQueryWindowPos(dlg, &swp);
+    EXPECT_EQ(swp.cy, 80 * 16 / 8 + title.cy) << "the title bar row is added above the template's rectangle";
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), WinWindowFromID(dlg, 302))
         << "FALSE from WM_INITDLG: first tab stop";
     EXPECT_TRUE(WinSetDlgItemText(dlg, 302, "needle"));
