@@ -9,7 +9,7 @@
 #include <QPlainTextEdit>
 #include <string>
 
-#include "ControlFixture.h"
+#include "tests/controls/ControlFixture.h"
 #include "platform/qt/View.h"
 #include "platform/res/Templates.h"
 

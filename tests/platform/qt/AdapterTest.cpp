@@ -8,7 +8,7 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
-#include "../win/MessageLog.h"
+#include "tests/win/MessageLog.h"
 #include "platform/qt/Conversions.h"
 #include "platform/qt/Tray.h"
 #include "platform/qt/View.h"

@@ -1,7 +1,7 @@
 // System pointers and the cursors the toolkit shows for pointer handles.
 #include <QCursor>
 
-#include "ControlFixture.h"
+#include "tests/controls/ControlFixture.h"
 #include "platform/qt/Conversions.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/drg/TestProcess.h"
+#include "tests/platform/qt/drg/TestProcess.h"
 
 #include <gtest/gtest.h>
 
