@@ -22,6 +22,13 @@ T* classData(HWND hwnd, PCSZ className) {
     return name && std::strcmp(name, className) == 0 ? WinClassData<T>(hwnd) : nullptr;
 }
 
+// WM_CONTROL with the control's id and a notification code, sent to its owner if it has one.
+inline void notifyOwner(HWND control, USHORT code) {
+    HWND owner = WinQueryWindow(control, QW_OWNER);
+    if (owner)
+        WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(control, QWS_ID), code), control);
+}
+
 // ---- MultiLineEdit.cpp
 struct MleData : ClassData {
     MleText text;

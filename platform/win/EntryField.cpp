@@ -10,11 +10,6 @@ EntryFieldData* data(HWND hwnd) {
     return classData<EntryFieldData>(hwnd, WC_ENTRYFIELD);
 }
 
-void notifyOwner(HWND hwnd, USHORT code) {
-    HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-    if (owner) WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), hwnd);
-}
-
 std::string windowText(HWND hwnd) {
     std::string text(static_cast<size_t>(WinQueryWindowTextLength(hwnd)) + 1, '\0');
     text.resize(static_cast<size_t>(WinQueryWindowText(hwnd, static_cast<LONG>(text.size()), text.data())));

@@ -14,11 +14,6 @@ ListBoxData* data(HWND hwnd) {
     return classData<ListBoxData>(hwnd, WC_LISTBOX);
 }
 
-void notifyOwner(HWND hwnd, USHORT code) {
-    HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-    if (owner) WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), hwnd);
-}
-
 LONG indexArg(MPARAM mp) {
     return static_cast<SHORT>(SHORT1FROMMP(mp));
 }

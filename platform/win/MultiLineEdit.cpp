@@ -13,11 +13,6 @@ MleData* data(HWND hwnd) {
     return classData<MleData>(hwnd, WC_MLE);
 }
 
-void notifyOwner(HWND hwnd, USHORT code) {
-    HWND owner = WinQueryWindow(hwnd, QW_OWNER);
-    if (owner) WinSendMsg(owner, WM_CONTROL, MPFROM2SHORT(WinQueryWindowUShort(hwnd, QWS_ID), code), hwnd);
-}
-
 // WinQueryWindowText of the control answers with its text (line breaks as LF).
 void mirrorWindowText(HWND hwnd, MleData& d) {
     d.mirroring = true;
