@@ -79,19 +79,22 @@ void readCommands() {
     const HAB hab = WinInitialize(0);
     const HMQ hmq = WinCreateMsgQueue(hab, 0);
     std::string line;
-    while (std::getline(std::cin, line)) {
+    bool quit = false;
+    while (!quit && std::getline(std::cin, line)) {
         std::istringstream in(line);
         std::string cmd;
         int n = 0;
         LONG x = 0, y = 0, cx = 0, cy = 0;
         in >> cmd;
-        if (cmd == "quit") break;
+        quit = cmd == "quit";
         if (cmd == "move" && in >> n >> x >> y >> cx >> cy && (n == 1 || n == 2))
             WinSetWindowPos(frames[n - 1], NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
         if (cmd == "focus" && in >> n && (n == 1 || n == 2))
             WinSetFocus(HWND_DESKTOP, WinWindowFromID(frames[n - 1], FID_CLIENT));
     }
-    WinPostMsg(frames[0], WM_QUIT, 0, 0);
+    // Only "quit" ends the program: started without input (from a script, in the background)
+    // it keeps running until its frames are closed.
+    if (quit) WinPostMsg(frames[0], WM_QUIT, 0, 0);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
 }
