@@ -15,7 +15,10 @@ void FrameTracker::start(USHORT flags, bool byMouse) {
     active_ = true;
     byMouse_ = byMouse;
     flags_ = flags & TF_MOVE;
-    start_ = window_.geometry();
+    // The model, not the toolkit, knows where a frame is while a window manager is placing it.
+    SWP swp{};
+    WinQueryWindowPos(frame_, &swp);
+    start_ = toScreen(swp.x, swp.y, std::max<LONG>(swp.cx, 1), std::max<LONG>(swp.cy, 1));
     keyDelta_ = QPoint();
     if (flags & TF_SETPOINTERPOS) {
         QPoint at = start_.center();

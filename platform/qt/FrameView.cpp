@@ -14,7 +14,16 @@
 
 namespace {
 
+using namespace std::chrono_literals;
+
 constexpr std::size_t kEchoes = 16; // geometry requests remembered while their echo is pending
+// A window manager keeps placing a window for a while after mapping it or after a request of
+// ours: until it has been quiet this long, and at least kMapSettle after a map, the model wins.
+constexpr auto kQuiet = 300ms;
+constexpr auto kMapSettle = 1000ms;
+constexpr int kReasserts = 3;         // then what the window manager insists on goes into the model
+constexpr auto kRecheck = 150ms;      // an outside move counts once X still shows it this much later
+constexpr auto kSystemMoveQuiet = 1s; // a system move or size has ended when X is quiet this long
 
 bool isFrameWindow(HWND hwnd) {
     PCSZ cls = WinQueryClassName(hwnd);
@@ -77,6 +86,13 @@ TopLevelView::TopLevelView(HWND hwnd) : QWidget(nullptr, flagsFor(hwnd)), View(h
     setMouseTracking(true);
     if (const QIcon icon = frameIcon(hwnd); !icon.isNull()) setWindowIcon(icon);
     registerView(hwnd, this);
+    for (QTimer* t : {&settle_, &recheck_, &systemMove_})
+        t->setSingleShot(true);
+    recheck_.setInterval(kRecheck);
+    systemMove_.setInterval(kSystemMoveQuiet);
+    connect(&settle_, &QTimer::timeout, this, [this] { settled(); });
+    connect(&recheck_, &QTimer::timeout, this, [this] { recheck(); });
+    connect(&systemMove_, &QTimer::timeout, this, [this] { systemMoveEnded(); });
 }
 
 TopLevelView::~TopLevelView() {
@@ -93,11 +109,12 @@ View* TopLevelView::child(HWND hwnd) {
 
 void TopLevelView::sync() {
     const SWP swp = posOf(hwnd());
-    const QRect want = toScreen(swp.x, swp.y, std::max<LONG>(swp.cx, 1), std::max<LONG>(swp.cy, 1));
+    const QRect want = modelGeometry();
     if (geometry() != want) {
         requested_.push_back(want);
         if (requested_.size() > kEchoes) requested_.pop_front();
         setGeometry(want);
+        if (mapped_ && !systemMove_.isActive()) beginSettling(0ms);
     }
     char title[512] = {};
     WinQueryWindowText(hwnd(), sizeof title, title);
@@ -113,8 +130,6 @@ void TopLevelView::sync() {
         it = children_.erase(it); // moved out of this window (detached or re-parented)
     }
     const bool wasVisible = isVisible(), visible = WinIsWindowVisible(hwnd());
-    // Until the X server has mapped it, a window manager may still be placing the window.
-    if (visible && !wasVisible) placed_ = !xConnection();
     setVisible(visible);
     // The model may have given this frame the focus while it was still hidden.
     if (visible && !wasVisible && WinQueryActiveWindow(HWND_DESKTOP) == hwnd())
@@ -168,8 +183,11 @@ bool TopLevelView::track(USHORT flags) {
                                 (sides & TF_RIGHT ? Qt::RightEdge : Qt::Edges()) |
                                 (sides & TF_TOP ? Qt::TopEdge : Qt::Edges()) |
                                 (sides & TF_BOTTOM ? Qt::BottomEdge : Qt::Edges());
-        if (sides == TF_MOVE ? windowHandle()->startSystemMove() : windowHandle()->startSystemResize(edges))
+        if (sides == TF_MOVE ? windowHandle()->startSystemMove() : windowHandle()->startSystemResize(edges)) {
+            settle_.stop();
+            systemMove_.start();
             return true;
+        }
     }
     tracker_.start(flags, buttonDown);
     return true;
@@ -226,11 +244,17 @@ void TopLevelView::mouse(QMouseEvent* e) {
     deliverMouse(target, local, e, nullptr);
 }
 
+// A by-hand move or size that just ended leaves the model where the window belongs.
+bool TopLevelView::afterTracker(bool taken) {
+    if (taken && !tracker_.active() && mapped_) beginSettling(0ms);
+    return taken;
+}
+
 void TopLevelView::mousePressEvent(QMouseEvent* e) {
-    if (!tracker_.mouseButton(true)) mouse(e);
+    if (!afterTracker(tracker_.mouseButton(true))) mouse(e);
 }
 void TopLevelView::mouseReleaseEvent(QMouseEvent* e) {
-    if (!tracker_.mouseButton(false)) mouse(e);
+    if (!afterTracker(tracker_.mouseButton(false))) mouse(e);
 }
 void TopLevelView::mouseDoubleClickEvent(QMouseEvent* e) {
     mouse(e);
@@ -245,47 +269,139 @@ HWND TopLevelView::keyTarget() {
 }
 
 void TopLevelView::keyPressEvent(QKeyEvent* e) {
-    if (!tracker_.key(e->key())) forwardKey(keyTarget(), e, nullptr);
+    if (!afterTracker(tracker_.key(e->key()))) forwardKey(keyTarget(), e, nullptr);
 }
 void TopLevelView::keyReleaseEvent(QKeyEvent* e) {
     if (!tracker_.active()) forwardKey(keyTarget(), e, nullptr);
 }
 
+QRect TopLevelView::modelGeometry() {
+    const SWP swp = posOf(hwnd());
+    return toScreen(swp.x, swp.y, std::max<LONG>(swp.cx, 1), std::max<LONG>(swp.cy, 1));
+}
+
+void TopLevelView::report(const QRect& r) {
+    LONG x, y, cx, cy;
+    fromScreen(r, x, y, cx, cy);
+    const SWP swp = posOf(hwnd());
+    if (swp.x != x || swp.y != y || swp.cx != cx || swp.cy != cy)
+        WinToolkitFrameMoved(ToolkitKey{}, hwnd(), x, y, cx, cy);
+}
+
 void TopLevelView::geometryFromToolkit() {
+    if (xConnection()) return geometryFromX();
     const QRect now = geometry();
     auto echo = std::find(requested_.begin(), requested_.end(), now);
     if (echo != requested_.end()) {
         requested_.erase(requested_.begin(), echo + 1);
         return;
     }
-    if (!isVisible() || !placed_ || tracker_.active()) return;
-    LONG x, y, cx, cy;
-    fromScreen(now, x, y, cx, cy);
-    const SWP swp = posOf(hwnd());
-    if (swp.x != x || swp.y != y || swp.cx != cx || swp.cy != cy)
-        WinToolkitFrameMoved(ToolkitKey{}, hwnd(), x, y, cx, cy);
+    if (isVisible() && !tracker_.active()) report(now);
 }
 
-// Once mapped, the window stands where the model has it; the toolkit is brought back to the truth
-// when a window manager moved the window's frame behind its back.
-void TopLevelView::mapped() {
-    placed_ = true;
+// The toolkit saw the window move or change size; X says where it really is.
+void TopLevelView::geometryFromX() {
+    if (!isVisible() || !mapped_ || tracker_.active()) return;
+    if (systemMove_.isActive()) {
+        systemMove_.start();
+        if (const QRect x = xGeometry(xConnection(), winId()); x.isValid()) report(x);
+        return;
+    }
+    if (settle_.isActive()) return windowManagerActive();
+    const QRect x = xGeometry(xConnection(), winId());
+    if (!x.isValid() || x == modelGeometry()) return;
+    seen_ = x;
+    recheck_.start();
+}
+
+void TopLevelView::recheck() {
+    if (!isVisible() || !mapped_ || tracker_.active() || settle_.isActive() || systemMove_.isActive()) return;
+    const QRect x = xGeometry(xConnection(), winId());
+    if (!x.isValid() || x == modelGeometry()) return;
+    if (x == seen_) return report(x);
+    seen_ = x; // still moving: wait until it stays
+    recheck_.start();
+}
+
+void TopLevelView::systemMoveEnded() {
+    if (!isVisible() || !mapped_) return;
+    if (const QRect x = xGeometry(xConnection(), winId()); x.isValid()) report(x);
+}
+
+void TopLevelView::beginSettling(std::chrono::milliseconds atLeast) {
+    recheck_.stop();
+    settleUntil_ = std::max(settleUntil_, std::chrono::steady_clock::now() + atLeast);
+    reasserts_ = 0;
+    windowManagerActive();
+}
+
+// The window manager is not quiet yet: settling ends kQuiet from now, or later.
+void TopLevelView::windowManagerActive() {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(settleUntil_ -
+                                                                            std::chrono::steady_clock::now());
+    settle_.start(std::max<std::chrono::milliseconds>(kQuiet, left));
+}
+
+void TopLevelView::settled() {
+    if (!isVisible() || !mapped_ || systemMove_.isActive()) return;
+    const QRect want = modelGeometry(), x = xGeometry(xConnection(), winId());
+    if (!x.isValid() || (x == want && geometry() == want)) return;
+    if (reasserts_++ < kReasserts) {
+        reassert(want);
+        return windowManagerActive();
+    }
+    report(x); // the window manager will not have it where the model says
+}
+
+// Sends the model's geometry again, through the toolkit while its idea differs (which also
+// brings that idea back), else straight to X.
+void TopLevelView::reassert(const QRect& want) {
+    if (geometry() != want) {
+        requested_.push_back(want);
+        if (requested_.size() > kEchoes) requested_.pop_front();
+        windowHandle()->setGeometry(want);
+        return;
+    }
+    const uint32_t values[] = {static_cast<uint32_t>(want.x()), static_cast<uint32_t>(want.y()),
+                               static_cast<uint32_t>(want.width()), static_cast<uint32_t>(want.height())};
     xcb_connection_t* c = xConnection();
-    const SWP swp = posOf(hwnd());
-    const QRect want = toScreen(swp.x, swp.y, std::max<LONG>(swp.cx, 1), std::max<LONG>(swp.cy, 1));
-    if (geometry() == want && xGeometry(c, static_cast<xcb_window_t>(winId())) == want) return;
-    requested_.push_back(want);
-    windowHandle()->setGeometry(want);
+    xcb_configure_window(c, static_cast<xcb_window_t>(winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(c);
+}
+
+// A window manager may place a window while mapping it: from here on it stands where the model
+// has it.
+void TopLevelView::mapped() {
+    mapped_ = true;
+    beginSettling(kMapSettle);
+    const QRect want = modelGeometry();
+    if (geometry() != want || xGeometry(xConnection(), winId()) != want) reassert(want);
+}
+
+void TopLevelView::unmapped() {
+    mapped_ = false;
+    for (QTimer* t : {&settle_, &recheck_, &systemMove_})
+        t->stop();
 }
 
 bool TopLevelView::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t") return false;
     const auto* e = static_cast<const xcb_generic_event_t*>(message);
-    const int type = e->response_type & 0x7F;
-    if (type == XCB_MAP_NOTIFY && reinterpret_cast<const xcb_map_notify_event_t*>(e)->window == winId())
-        mapped();
-    if (type == XCB_UNMAP_NOTIFY && reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window == winId())
-        placed_ = !xConnection();
+    switch (e->response_type & 0x7F) {
+    case XCB_MAP_NOTIFY:
+        if (reinterpret_cast<const xcb_map_notify_event_t*>(e)->window == winId()) mapped();
+        break;
+    case XCB_UNMAP_NOTIFY:
+        if (reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window == winId()) unmapped();
+        break;
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+        if (settle_.isActive()) windowManagerActive();
+        break;
+    }
     return false;
 }
 

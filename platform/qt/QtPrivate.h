@@ -1,7 +1,9 @@
 // Private to the Qt adapter: where each piece lives.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <memory>
@@ -73,8 +75,19 @@ protected:
 
 private:
     void syncTree(HWND parent, QPoint origin, LONG parentCy, bool visible, std::map<HWND, bool>& seen);
+    QRect modelGeometry();
+    void report(const QRect& r);
     void geometryFromToolkit();
+    void geometryFromX();
     void mapped();
+    void unmapped();
+    void beginSettling(std::chrono::milliseconds atLeast);
+    void windowManagerActive();
+    void settled();
+    void recheck();
+    void systemMoveEnded();
+    void reassert(const QRect& want);
+    bool afterTracker(bool taken);
     HWND hitTest(QPoint p, POINTL& local);
     HWND keyTarget();
     void mouse(QMouseEvent* e);
@@ -82,8 +95,15 @@ private:
     std::map<HWND, std::unique_ptr<View>> children_;
     std::deque<QRect> requested_; // geometries we asked for and whose echo we expect
     HWND pressed_ = NULLHANDLE;   // the window that got the button press: motion goes to it
-    bool placed_ = true;          // shown and placed: moves reported by the toolkit are real
     FrameTracker tracker_;
+    // On X, geometry comes from the server, never from the toolkit's possibly stale idea.
+    bool mapped_ = false;                               // X has the window mapped
+    QTimer settle_;                                     // runs while the model wins over X
+    std::chrono::steady_clock::time_point settleUntil_; // settling lasts at least until then
+    int reasserts_ = 0;                                 // model geometry re-sent while settling
+    QTimer recheck_;                                    // confirms an outside move
+    QRect seen_;                                        // where X had the window at the last look
+    QTimer systemMove_;                                 // runs while the window manager moves it for the user
 };
 
 // ---- FramePainter.cpp
