@@ -174,6 +174,18 @@ TEST_F(Placement, MovesAndSizesGoBothWays) {
     expectBothAt(f, id, {50, desktopCy - 60 - 240, 360, 240}, "moved through X");
     run("xdotool windowsize --sync " + id + " 420 260");
     expectBothAt(f, id, {50, desktopCy - 60 - 260, 420, 260}, "sized through X");
+
+    // Dragged by its title bar: the window manager moves it for the user, if there is one. The
+    // queue is served while the pointer moves; how far it goes depends on when the move starts.
+    pumpFor(300ms);
+    const Place before = model(f);
+    run("(xdotool mousemove --sync 260 70 mousedown 1 sleep 0.5 mousemove --sync 310 110 sleep 0.5 "
+        "mousemove --sync 360 150 sleep 0.5 mouseup 1 >/dev/null 2>&1 &)");
+    pumpFor(2500ms);
+    const Place dragged = xPlace(id);
+    EXPECT_TRUE(dragged.x > before.x && dragged.y < before.y && dragged.cx == before.cx)
+        << "dragged right and down: " << ::testing::PrintToString(dragged);
+    expectBothAt(f, id, dragged, "dragged by the title bar");
     WinDestroyWindow(f);
 }
 
