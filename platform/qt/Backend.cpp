@@ -72,6 +72,9 @@ public:
 
     void processEvents(bool wait) override {
         QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+        // Our loop is not Qt's exec(), so objects released with deleteLater (pop-up menus, views)
+        // would otherwise wait for an event loop that never starts.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     void sync(HWND top) override {
