@@ -52,29 +52,67 @@ inline constexpr MPARAM MPVOID = 0;
 
 using PFNWP = MRESULT (*)(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 
-constexpr MPARAM MPFROMLONG(LONG l) { return static_cast<MPARAM>(static_cast<std::intptr_t>(l)); }
-constexpr MPARAM MPFROMULONG(ULONG l) { return static_cast<MPARAM>(l); }
-constexpr MPARAM MPFROMSHORT(USHORT s) { return static_cast<MPARAM>(s); }
+constexpr MPARAM MPFROMLONG(LONG l) {
+    return static_cast<MPARAM>(static_cast<std::intptr_t>(l));
+}
+constexpr MPARAM MPFROMULONG(ULONG l) {
+    return static_cast<MPARAM>(l);
+}
+constexpr MPARAM MPFROMSHORT(USHORT s) {
+    return static_cast<MPARAM>(s);
+}
 constexpr MPARAM MPFROM2SHORT(USHORT lo, USHORT hi) {
     return static_cast<MPARAM>(static_cast<ULONG>(lo) | (static_cast<ULONG>(hi) << 16));
 }
-constexpr MPARAM MPFROMHWND(HWND h) { return static_cast<MPARAM>(h); }
-inline MPARAM MPFROMP(const void* p) { return reinterpret_cast<MPARAM>(p); }
-constexpr LONG LONGFROMMP(MPARAM mp) { return static_cast<LONG>(static_cast<ULONG>(mp)); }
-constexpr ULONG ULONGFROMMP(MPARAM mp) { return static_cast<ULONG>(mp); }
-constexpr USHORT SHORT1FROMMP(MPARAM mp) { return static_cast<USHORT>(mp & 0xFFFF); }
-constexpr USHORT SHORT2FROMMP(MPARAM mp) { return static_cast<USHORT>((mp >> 16) & 0xFFFF); }
-constexpr HWND HWNDFROMMP(MPARAM mp) { return static_cast<HWND>(mp); }
-inline void* PVOIDFROMMP(MPARAM mp) { return reinterpret_cast<void*>(mp); }
+constexpr MPARAM MPFROMHWND(HWND h) {
+    return static_cast<MPARAM>(h);
+}
+inline MPARAM MPFROMP(const void* p) {
+    return reinterpret_cast<MPARAM>(p);
+}
+constexpr LONG LONGFROMMP(MPARAM mp) {
+    return static_cast<LONG>(static_cast<ULONG>(mp));
+}
+constexpr ULONG ULONGFROMMP(MPARAM mp) {
+    return static_cast<ULONG>(mp);
+}
+constexpr USHORT SHORT1FROMMP(MPARAM mp) {
+    return static_cast<USHORT>(mp & 0xFFFF);
+}
+constexpr USHORT SHORT2FROMMP(MPARAM mp) {
+    return static_cast<USHORT>((mp >> 16) & 0xFFFF);
+}
+constexpr HWND HWNDFROMMP(MPARAM mp) {
+    return static_cast<HWND>(mp);
+}
+inline void* PVOIDFROMMP(MPARAM mp) {
+    return reinterpret_cast<void*>(mp);
+}
 
-constexpr MRESULT MRFROMLONG(LONG l) { return static_cast<MRESULT>(static_cast<std::intptr_t>(l)); }
-constexpr MRESULT MRFROMSHORT(USHORT s) { return static_cast<MRESULT>(s); }
-constexpr MRESULT MRFROM2SHORT(USHORT lo, USHORT hi) { return MPFROM2SHORT(lo, hi); }
-inline MRESULT MRFROMP(const void* p) { return reinterpret_cast<MRESULT>(p); }
-constexpr LONG LONGFROMMR(MRESULT mr) { return static_cast<LONG>(static_cast<ULONG>(mr)); }
-constexpr USHORT SHORT1FROMMR(MRESULT mr) { return static_cast<USHORT>(mr & 0xFFFF); }
-constexpr USHORT SHORT2FROMMR(MRESULT mr) { return static_cast<USHORT>((mr >> 16) & 0xFFFF); }
-inline void* PVOIDFROMMR(MRESULT mr) { return reinterpret_cast<void*>(mr); }
+constexpr MRESULT MRFROMLONG(LONG l) {
+    return static_cast<MRESULT>(static_cast<std::intptr_t>(l));
+}
+constexpr MRESULT MRFROMSHORT(USHORT s) {
+    return static_cast<MRESULT>(s);
+}
+constexpr MRESULT MRFROM2SHORT(USHORT lo, USHORT hi) {
+    return MPFROM2SHORT(lo, hi);
+}
+inline MRESULT MRFROMP(const void* p) {
+    return reinterpret_cast<MRESULT>(p);
+}
+constexpr LONG LONGFROMMR(MRESULT mr) {
+    return static_cast<LONG>(static_cast<ULONG>(mr));
+}
+constexpr USHORT SHORT1FROMMR(MRESULT mr) {
+    return static_cast<USHORT>(mr & 0xFFFF);
+}
+constexpr USHORT SHORT2FROMMR(MRESULT mr) {
+    return static_cast<USHORT>((mr >> 16) & 0xFFFF);
+}
+inline void* PVOIDFROMMR(MRESULT mr) {
+    return reinterpret_cast<void*>(mr);
+}
 
 struct POINTL {
     LONG x;
@@ -92,13 +130,13 @@ struct RECTL {
 // Window position record. Its layout is stored raw in profiles (36 bytes, every field 32 bits,
 // little-endian, in this order), so it must not change.
 struct SWP {
-    ULONG fl;               // SWP_* flags as the layer reports them
-    LONG cy;                // height, pels
-    LONG cx;                // width, pels
-    LONG y;                 // bottom edge, PM coordinates relative to the parent
-    LONG x;                 // left edge, PM coordinates relative to the parent
-    HWND hwndInsertBehind;  // as returned; ignored when read back
-    HWND hwnd;              // the window described
+    ULONG fl;              // SWP_* flags as the layer reports them
+    LONG cy;               // height, pels
+    LONG cx;               // width, pels
+    LONG y;                // bottom edge, PM coordinates relative to the parent
+    LONG x;                // left edge, PM coordinates relative to the parent
+    HWND hwndInsertBehind; // as returned; ignored when read back
+    HWND hwnd;             // the window described
     ULONG ulReserved1;
     ULONG ulReserved2;
 };
@@ -110,8 +148,8 @@ struct QMSG {
     ULONG msg;
     MPARAM mp1;
     MPARAM mp2;
-    ULONG time;  // milliseconds since an arbitrary start
-    POINTL ptl;  // pointer position on the desktop when the message was queued
+    ULONG time; // milliseconds since an arbitrary start
+    POINTL ptl; // pointer position on the desktop when the message was queued
     ULONG reserved;
 };
 
@@ -122,7 +160,7 @@ struct DATETIME {
     UCHAR hundredths;
     UCHAR day;
     UCHAR month;
-    USHORT year;  // full year, e.g. 2026
+    USHORT year; // full year, e.g. 2026
     SHORT timezone;
-    UCHAR weekday;  // 0 = Sunday
+    UCHAR weekday; // 0 = Sunday
 };

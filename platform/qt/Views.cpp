@@ -14,9 +14,8 @@ struct ViewKind {
 
 const std::vector<ViewKind>& viewKinds() {
     static const std::vector<ViewKind> kinds = {
-        {WC_MLE, createMleView},           {WC_LISTBOX, createListBoxView},
-        {WC_BUTTON, createButtonView},     {WC_STATIC, createStaticView},
-        {WC_ENTRYFIELD, createEntryFieldView},
+        {WC_MLE, createMleView},       {WC_LISTBOX, createListBoxView},       {WC_BUTTON, createButtonView},
+        {WC_STATIC, createStaticView}, {WC_ENTRYFIELD, createEntryFieldView},
     };
     return kinds;
 }

@@ -14,7 +14,7 @@ inline constexpr ULONG MLS_HSCROLL = 0x0008;
 inline constexpr ULONG MLS_READONLY = 0x0010;
 inline constexpr ULONG MLS_IGNORETAB = 0x0020;
 
-using IPT = LONG;  // insertion point
+using IPT = LONG; // insertion point
 
 inline constexpr ULONG MLM_SETTEXTLIMIT = 0x01B0;
 inline constexpr ULONG MLM_QUERYTEXTLIMIT = 0x01B1;
@@ -60,7 +60,7 @@ struct MLE_SEARCHDATA {
     PCHAR pchReplace;
     SHORT cchFind;
     SHORT cchReplace;
-    IPT iptStart;  // -1: the cursor; the match's start after a hit
+    IPT iptStart; // -1: the cursor; the match's start after a hit
     IPT iptStop;
     USHORT cchFound;
 };

@@ -192,8 +192,8 @@ inline constexpr USHORT VK_F9 = 0x28;
 inline constexpr USHORT VK_F10 = 0x29;
 inline constexpr USHORT VK_F11 = 0x2A;
 inline constexpr USHORT VK_F12 = 0x2B;
-inline constexpr USHORT VK_MENU = 0x2C;       // the context-menu key
-inline constexpr USHORT VK_ENDDRAG = 0x2D;    // "the system's drag button ends the drag"
+inline constexpr USHORT VK_MENU = 0x2C;    // the context-menu key
+inline constexpr USHORT VK_ENDDRAG = 0x2D; // "the system's drag button ends the drag"
 
 // Mouse messages: mp1 = x (low), y (high) in the window's PM coordinates;
 // mp2 = hit-test result (low), KC_ modifier flags (high).
@@ -212,7 +212,7 @@ inline constexpr ULONG FCF_SHELLPOSITION = 0x00000100u;
 inline constexpr ULONG FCF_ACCELTABLE = 0x00000200u;
 inline constexpr ULONG FCF_TASKLIST = 0x00000800u;
 inline constexpr ULONG FCF_NOBYTEALIGN = 0x00001000u;
-inline constexpr ULONG FCF_ICON = 0x00004000u;  // FCF_ICON + FCF_TASKLIST = 0x4800
+inline constexpr ULONG FCF_ICON = 0x00004000u; // FCF_ICON + FCF_TASKLIST = 0x4800
 
 // Frame style (low bits of a WC_FRAME window's style).
 inline constexpr ULONG FS_ICON = 0x0001;
@@ -354,7 +354,8 @@ LONG WinQueryWindowTextLength(HWND hwnd);
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cb, const void* value);
 // Returns the bytes copied, 0 when neither id is set (on the window itself with QPF_NOINHERIT,
 // else on it or its owners and parents).
-ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, ULONG* idFound, ULONG cb, PVOID buffer, ULONG options);
+ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, ULONG* idFound, ULONG cb, PVOID buffer,
+                        ULONG options);
 BOOL WinRemovePresParam(HWND hwnd, ULONG id);
 
 // ---------------------------------------------------------------------------------------------
@@ -370,9 +371,9 @@ inline constexpr USHORT AF_SYSCOMMAND = 0x0100;
 inline constexpr USHORT AF_HELP = 0x0200;
 
 struct ACCEL {
-    USHORT fs;   // AF_* flags
-    USHORT key;  // character (AF_CHAR, case-insensitive) or VK_* (AF_VIRTUALKEY)
-    USHORT cmd;  // command id sent as WM_COMMAND (WM_SYSCOMMAND with AF_SYSCOMMAND)
+    USHORT fs;  // AF_* flags
+    USHORT key; // character (AF_CHAR, case-insensitive) or VK_* (AF_VIRTUALKEY)
+    USHORT cmd; // command id sent as WM_COMMAND (WM_SYSCOMMAND with AF_SYSCOMMAND)
 };
 
 HACCEL WinCreateAccelTable(HAB hab, const ACCEL* entries, ULONG count);

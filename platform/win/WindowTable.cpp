@@ -18,7 +18,9 @@ void setError(ERRORID error) {
 }
 
 // Every API entry passes the critical-section gate before it takes the layer's lock.
-void apiEntry() { DosCritSecGate(); }
+void apiEntry() {
+    DosCritSecGate();
+}
 
 Window* findQuiet(HWND hwnd) {
     auto& windows = state().windows;

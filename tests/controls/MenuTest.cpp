@@ -69,7 +69,8 @@ TEST_F(MenuTest, SystemMenuOwnsThePullDownWithTheSystemsItems) {
 
     ASSERT_TRUE(WinPopupSystemMenu(frame, 10, 10));
     auto disabled = [&](USHORT id) {
-        return WinSendMsg(pullDown, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_DISABLED)) != 0;
+        return WinSendMsg(pullDown, MM_QUERYITEMATTR, MPFROM2SHORT(id, FALSE), MPFROMSHORT(MIA_DISABLED)) !=
+               0;
     };
     EXPECT_TRUE(disabled(SC_MINIMIZE)) << "a frame with hide and maximise buttons cannot minimise";
     EXPECT_TRUE(disabled(SC_RESTORE)) << "nothing to restore";

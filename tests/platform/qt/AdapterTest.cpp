@@ -8,13 +8,13 @@
 #include <QMouseEvent>
 #include <gtest/gtest.h>
 
-#include "tests/win/MessageLog.h"
 #include "platform/qt/Conversions.h"
 #include "platform/qt/Tray.h"
 #include "platform/qt/View.h"
 #include "platform/res/Module.h"
 #include "platform/res/Res.h"
 #include "platform/win/Frame.h"
+#include "tests/win/MessageLog.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // System pointers and the cursors the toolkit shows for pointer handles.
 #include <QCursor>
 
-#include "tests/controls/ControlFixture.h"
 #include "platform/qt/Conversions.h"
+#include "tests/controls/ControlFixture.h"
 
 namespace {
 

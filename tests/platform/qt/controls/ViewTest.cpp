@@ -9,9 +9,9 @@
 #include <QPlainTextEdit>
 #include <string>
 
-#include "tests/controls/ControlFixture.h"
 #include "platform/qt/View.h"
 #include "platform/res/Templates.h"
+#include "tests/controls/ControlFixture.h"
 
 namespace {
 
