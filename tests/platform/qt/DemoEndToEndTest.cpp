@@ -2,6 +2,7 @@
 // frame moved with WinSetWindowPos shows up at the converted X geometry, the frame that holds the
 // focus is the window manager's active window and a typed key arrives there as WM_CHAR, and a
 // screenshot keeps what the frames look like.
+#include "tests/support/Shell.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -15,17 +16,6 @@
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string run(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
-}
 
 // Polls until pred holds or about `tenths` tenths of a second have passed.
 template <class Pred>
@@ -49,19 +39,20 @@ int field(const std::string& info, const std::string& label) {
 
 // The first visible X window with this title, or "".
 std::string windowNamed(const std::string& title) {
-    std::string id = run("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n1");
+    std::string id =
+        commandOutput("xdotool search --onlyvisible --name '" + title + "' 2>/dev/null | head -n1");
     id.erase(id.find_last_not_of("\n") + 1);
     return id;
 }
 
 std::string activeWindow() {
-    std::string id = run("xdotool getactivewindow 2>/dev/null");
+    std::string id = commandOutput("xdotool getactivewindow 2>/dev/null");
     id.erase(id.find_last_not_of("\n") + 1);
     return id;
 }
 
 Geometry xGeometry(const std::string& id) {
-    const std::string info = run("xwininfo -id " + id);
+    const std::string info = commandOutput("xwininfo -id " + id);
     return {field(info, "Absolute upper-left X:"), field(info, "Absolute upper-left Y:"),
             field(info, "Width:"), field(info, "Height:")};
 }
@@ -99,19 +90,19 @@ TEST(DemoEndToEnd, FramesMoveTakeKeysAndLookLikePmFrames) {
 
     // The demo gave the first frame the focus at start-up: nothing here activates it.
     EXPECT_TRUE(eventually([&] { return activeWindow() == id; })) << "active: " << activeWindow();
-    run("xdotool type --delay 50 q");
+    commandOutput("xdotool type --delay 50 q");
     EXPECT_TRUE(eventually([&] {
         return readFile(log).find("WM_CHAR frame=1 flags=0x0005 char=0x0071") != std::string::npos;
     })) << "log: "
         << readFile(log);
 
     const auto shot = artifacts / "demo-frames.png";
-    run("import -window root " + shot.string());
+    commandOutput("import -window root " + shot.string());
     ASSERT_TRUE(std::filesystem::exists(shot));
     // The active frame's title bar is drawn in the PM style: dark blue behind the title text.
     const std::string titlePixel =
-        run("convert " + shot.string() + " -format '%[pixel:p{" + std::to_string(g.x + 40) + "," +
-            std::to_string(g.y + 6) + "}]' info:");
+        commandOutput("convert " + shot.string() + " -format '%[pixel:p{" + std::to_string(g.x + 40) + "," +
+                      std::to_string(g.y + 6) + "}]' info:");
     EXPECT_NE(titlePixel.find("srgb(0,0,128)"), std::string::npos) << titlePixel;
 
     // The focus moved into the other shown frame from the demo's command thread.
@@ -120,7 +111,7 @@ TEST(DemoEndToEnd, FramesMoveTakeKeysAndLookLikePmFrames) {
     std::fputs("focus 2\n", demo);
     std::fflush(demo);
     EXPECT_TRUE(eventually([&] { return activeWindow() == second; })) << "active: " << activeWindow();
-    run("xdotool type --delay 50 w");
+    commandOutput("xdotool type --delay 50 w");
     EXPECT_TRUE(eventually([&] {
         return readFile(log).find("WM_CHAR frame=2 flags=0x0005 char=0x0077") != std::string::npos;
     })) << "log: "

@@ -11,22 +11,12 @@
 #include <unistd.h>
 
 #include "platform/win/Win.h"
+#include "tests/support/Shell.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-std::string run(const std::string& cmd) {
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    return out;
-}
 
 struct Place {
     LONG x = -1, y = -1, cx = -1, cy = -1;
@@ -44,7 +34,8 @@ LONG field(const std::string& info, const std::string& label) {
 }
 
 bool windowManagerRunning() {
-    return run("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") != std::string::npos;
+    return commandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
+           std::string::npos;
 }
 
 class Placement : public ::testing::Test {
@@ -95,7 +86,8 @@ protected:
         WinQueryWindowText(f, sizeof title, title);
         std::string id;
         eventually([&] {
-            id = run(std::string("xdotool search --onlyvisible --name '^") + title + "$' 2>/dev/null");
+            id = commandOutput(std::string("xdotool search --onlyvisible --name '^") + title +
+                               "$' 2>/dev/null");
             id.erase(id.find_last_not_of('\n') + 1);
             return !id.empty() && id.find('\n') == std::string::npos;
         });
@@ -104,7 +96,7 @@ protected:
 
     // The X window's geometry, turned into the PM place it stands for.
     Place xPlace(const std::string& id) {
-        const std::string info = run("xwininfo -id " + id);
+        const std::string info = commandOutput("xwininfo -id " + id);
         const LONG left = field(info, "Absolute upper-left X:"), top = field(info, "Absolute upper-left Y:");
         const LONG cx = field(info, "Width:"), cy = field(info, "Height:");
         return {left, desktopCy - top - cy, cx, cy};
@@ -161,7 +153,7 @@ TEST_F(Placement, MovesAndSizesGoBothWays) {
     // Moving by keyboard starts from where the toolkit believes the window is.
     WinSendMsg(f, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), 0);
     pumpFor(100ms);
-    run("xdotool key --delay 50 Right Return");
+    commandOutput("xdotool key --delay 50 Right Return");
     expectBothAt(f, id, {108, 500, 300, 180}, "moved by keyboard");
 
     WinSetWindowPos(f, NULLHANDLE, 640, 120, 0, 0, SWP_MOVE);
@@ -170,17 +162,17 @@ TEST_F(Placement, MovesAndSizesGoBothWays) {
     expectBothAt(f, id, {640, 120, 360, 240}, "sized by the program");
 
     // From outside: X counts from the top of the screen.
-    run("xdotool windowmove --sync " + id + " 50 60");
+    commandOutput("xdotool windowmove --sync " + id + " 50 60");
     expectBothAt(f, id, {50, desktopCy - 60 - 240, 360, 240}, "moved through X");
-    run("xdotool windowsize --sync " + id + " 420 260");
+    commandOutput("xdotool windowsize --sync " + id + " 420 260");
     expectBothAt(f, id, {50, desktopCy - 60 - 260, 420, 260}, "sized through X");
 
     // Dragged by its title bar: the window manager moves it for the user, if there is one. The
     // queue is served while the pointer moves; how far it goes depends on when the move starts.
     pumpFor(300ms);
     const Place before = model(f);
-    run("(xdotool mousemove --sync 260 70 mousedown 1 sleep 0.5 mousemove --sync 310 110 sleep 0.5 "
-        "mousemove --sync 360 150 sleep 0.5 mouseup 1 >/dev/null 2>&1 &)");
+    commandOutput("(xdotool mousemove --sync 260 70 mousedown 1 sleep 0.5 mousemove --sync 310 110 sleep 0.5 "
+                  "mousemove --sync 360 150 sleep 0.5 mouseup 1 >/dev/null 2>&1 &)");
     pumpFor(2500ms);
     const Place dragged = xPlace(id);
     EXPECT_TRUE(dragged.x > before.x && dragged.y < before.y && dragged.cx == before.cx)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/Shell.h"
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -13,17 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string output(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (fgets(buffer, sizeof buffer, pipe))
-            text += buffer;
-        pclose(pipe);
-    }
-    return text;
-}
-
 struct Geometry {
     std::string window;
     int x = 0, y = 0, width = 0, height = 0;
@@ -33,7 +23,7 @@ Geometry findWindowById(const std::string& window) {
     Geometry g;
     g.window = window;
     std::map<std::string, int> values;
-    std::istringstream info(output("xwininfo -id " + g.window));
+    std::istringstream info(commandOutput("xwininfo -id " + g.window));
     for (std::string line; std::getline(info, line);) {
         const auto colon = line.find(':');
         if (colon == std::string::npos) continue;
@@ -49,7 +39,7 @@ Geometry findWindowById(const std::string& window) {
 Geometry findWindow(const std::string& title) {
     std::string window;
     std::istringstream ids(
-        output("xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null"));
+        commandOutput("xdotool search --sync --onlyvisible --name '^" + title + "$' 2>/dev/null"));
     ids >> window;
     return window.empty() ? Geometry{} : findWindowById(window);
 }
@@ -101,7 +91,7 @@ TEST_F(PaletteEndToEnd, FontsAndColoursDroppedFromThePaletteChangeAWindowOfAnoth
 // The window of the tray icon of a program named `name`, docked in the tray.
 Geometry findTrayIcon(const std::string& name) {
     for (int attempt = 0; attempt < 50; ++attempt) {
-        std::istringstream tree(output("xwininfo -root -tree"));
+        std::istringstream tree(commandOutput("xwininfo -root -tree"));
         bool inPanel = false;
         for (std::string line; std::getline(tree, line);) {
             if (line.find("(\"panel\" \"trayer\")") != std::string::npos)
