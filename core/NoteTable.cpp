@@ -21,6 +21,11 @@ LONG NoteTable::noteAtPosition(LONG k) const {
     return n;
 }
 
+void NoteTable::countIn(LONG n) {
+    ++count;
+    if (n > maxNumber) maxNumber = n;
+}
+
 void NoteTable::trimMaxNoteNumber() {
     while (maxNumber > 0 && !noteExists(maxNumber))
         --maxNumber;

@@ -25,6 +25,10 @@ public:
     LONG notePosition(LONG n) const;
     // The number of the note at 0-based position k in ascending order (0 <= k < count).
     LONG noteAtPosition(LONG k) const;
+    // Counts the note in slot n as built: one more note, and the bound reaches n.
+    void countIn(LONG n);
+    // Counts one deleted note out; its slot is cleared by the record itself.
+    void countOut() { --count; }
     // Lowers maxNumber past empty slots.
     void trimMaxNoteNumber();
     // The first empty slot from 1 on, or maxNumber + 1 when 1 to maxNumber are all occupied.

@@ -1,5 +1,6 @@
 // The real control server thread in this process, with stand-in note windows on this (the
 // window) thread and leafctl's exchange on client threads.
+#include "aux/NewNoteWindow.h"
 #include "control/ControlBlock.h"
 #include "control/ControlSetup.h"
 #include "control/LeafctlClient.h"
@@ -7,7 +8,6 @@
 #include "core/Globals.h"
 #include "core/HandOver.h"
 #include "core/Locks.h"
-#include "core/NewNoteWindow.h"
 #include "core/NoteTable.h"
 #include "platform/Pm.h"
 
@@ -32,9 +32,8 @@ public:
     void Init(LONG n) {
         SetNote(n, this);
         WindowObject::Init("Note", "StandInNote", FCF_TITLEBAR);
-        ++NoteCount;
+        Notes.countIn(n);
         number = n;
-        MaxNoteNumber = std::max(MaxNoteNumber, n);
         WinSetWindowPos(FrameWindow, NULLHANDLE, 100, 50, 300, 200, SWP_MOVE | SWP_SIZE);
     }
     void Done() override {
@@ -57,7 +56,7 @@ public:
     static void deleteNote(LONG n) {
         TrimMaxNoteNumber();
         DisposeObject(GetNote(n));
-        --NoteCount;
+        Notes.countOut();
     }
 
     LONG number = 0;

@@ -13,15 +13,14 @@ protected:
     void add(std::initializer_list<LONG> numbers) {
         for (LONG n : numbers) {
             table.setNote(n, record(n));
-            ++table.count;
-            table.maxNumber = std::max(table.maxNumber, n);
+            table.countIn(n);
         }
     }
     // Deletes the way the delete paths do: trim while the note still occupies its slot, then clear.
     void remove(LONG n) {
         table.trimMaxNoteNumber();
         table.clearNote(n);
-        --table.count;
+        table.countOut();
     }
     static NoteTable::Record record(LONG n) {
         return reinterpret_cast<NoteTable::Record>(static_cast<std::uintptr_t>(n) * 16);
@@ -39,6 +38,7 @@ TEST_F(NoteTableTest, NewNotesFillTheLowestGapFirst) {
     EXPECT_EQ(table.lowestFreeNumber(), 5);
     add({5});
     EXPECT_EQ(table.maxNumber, 5);
+    EXPECT_EQ(table.count, 5);
 }
 
 TEST_F(NoteTableTest, DeletingTheHighestKeepsTheBoundUntilTheNextDeletion) {
@@ -47,6 +47,7 @@ TEST_F(NoteTableTest, DeletingTheHighestKeepsTheBoundUntilTheNextDeletion) {
     EXPECT_EQ(table.maxNumber, 7);
     remove(2);
     EXPECT_EQ(table.maxNumber, 3);
+    EXPECT_EQ(table.count, 2);
     EXPECT_EQ(table.highestNote(), 3);
 }
 

@@ -1,4 +1,4 @@
-#include "core/Settings.h"
+#include "store/Settings.h"
 
 #include "core/Globals.h"
 #include "core/NoteTable.h"

@@ -1,4 +1,4 @@
-#include "core/NewNoteWindow.h"
+#include "aux/NewNoteWindow.h"
 
 #include "control/ControlBlock.h"
 #include "core/Globals.h"

@@ -1,14 +1,14 @@
-#include "core/NoteApplication.h"
+#include "app/NoteApplication.h"
 
+#include "aux/NewNoteWindow.h"
 #include "core/Globals.h"
 #include "core/Locks.h"
-#include "core/NewNoteWindow.h"
 #include "core/NoteTable.h"
-#include "core/Settings.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
 #include "platform/res/Res.h"
 #include "platform/win/Win.h"
+#include "store/Settings.h"
 
 void NoteApplication::Init() {
     ApplicationObject::Init();

@@ -1,9 +1,9 @@
 // memoleaf: one note manager per program directory. Sets up the control block and the control
 // server, runs the application object, then stops the server and releases everything.
+#include "app/NoteApplication.h"
 #include "control/ControlBlock.h"
 #include "control/ControlSetup.h"
 #include "core/Globals.h"
-#include "core/NoteApplication.h"
 #include "platform/dos/Dos.h"
 #include "platform/win/Win.h"
 
