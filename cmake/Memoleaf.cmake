@@ -75,7 +75,6 @@ function(memoleaf_test name)
         QT_QPA_PLATFORM=offscreen
         MEMOLEAF_PROGRAM_DIR=${MEMOLEAF_PROGRAM_DIR}
         MEMOLEAF_SOURCE_DIR=${PROJECT_SOURCE_DIR}
-        MEMOLEAF_TESTDATA_DIR=${PROJECT_SOURCE_DIR}/../shared/testdata
         MEMOLEAF_ARTIFACT_DIR=${CMAKE_BINARY_DIR}/artifacts
         LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-system.supp
         ${ARG_ENVIRONMENT})

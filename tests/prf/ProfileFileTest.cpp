@@ -70,8 +70,10 @@ TEST(ProfileFile, GenuineFilesAreWrittenBackByteForByte) {
 }
 
 TEST(ProfileFile, DamagedFileIsKeptAsideAndNeverOverwritten) {
+    const auto genuine = prftest::os2Profiles();
+    ASSERT_FALSE(genuine.empty());
     prftest::TempDir dir;
-    Bytes damaged = prftest::readBytes(prftest::os2Profiles().front());
+    Bytes damaged = prftest::readBytes(genuine.front());
     damaged[4] = 0x13;
     for (int round = 0; round < 2; ++round) {
         prftest::writeBytes(dir / "MEMOLEAF.INI", damaged);

@@ -73,27 +73,31 @@ TEST(ProfileFormat, GenuineFilesReadAndWriteBackIdentically) {
     }
 }
 
+// A key's value, or a failure of the test (and "<missing>") when the file lacks it.
+Bytes valueOf(const ProfileImage& image, std::string_view app, std::string_view key) {
+    if (const prf::ProfileKey* found = image.findKey(app, key)) return found->value;
+    ADD_FAILURE() << "no key " << app << "/" << key;
+    return prftest::bytesOf("<missing>");
+}
+
 TEST(ProfileFormat, GenuineFileDetailsSurviveTheRead) {
-    const char* root = std::getenv("MEMOLEAF_TESTDATA_DIR");
-    auto read = [&](const char* name) {
-        return prf::parseProfile(prftest::readBytes(std::filesystem::path(root) / "os2-profiles" / name))
-            .image;
-    };
+    auto read = [](const char* name) { return prf::parseProfile(prftest::os2ProfileBytes(name)).image; };
     ProfileImage tools = read("APP-COM-ComScope__DIST___COMsuite__OS_TOOLS.INI");
+    ASSERT_FALSE(tools.apps().empty());
     EXPECT_EQ(tools.apps().front().name, "Utilities");
     EXPECT_TRUE(std::any_of(tools.apps().begin(), tools.apps().end(), [](const prf::ProfileApp& app) {
         return std::any_of(app.keys.begin(), app.keys.end(),
                            [](const prf::ProfileKey& key) { return key.name == "DLL\r\nDD Config Help"; });
     })) << "names are arbitrary bytes";
-    EXPECT_EQ(tools.findKey("COMi", "Driver")->value, prftest::bytesOf(std::string_view("COMDD.SYS\0", 10)));
+    EXPECT_EQ(valueOf(tools, "COMi", "Driver"), prftest::bytesOf(std::string_view("COMDD.SYS\0", 10)));
 
     ProfileImage large = read("GAME-PUZZLE-STris__Source__URE.INI");
-    EXPECT_EQ(large.findKey("URE", "APPCONFIG")->value.size(), 64080u);
-    EXPECT_EQ(large.findKey("URE", "FILEEDITEDLIST")->value.size(), 4160u);
+    EXPECT_EQ(valueOf(large, "URE", "APPCONFIG").size(), 64080u);
+    EXPECT_EQ(valueOf(large, "URE", "FILEEDITEDLIST").size(), 4160u);
 
     ProfileImage keyring = read("APP-PRODUCTIVITY-KeyRing2__keyring2__doc__aKR2.INI");
-    EXPECT_TRUE(keyring.findKey("KR2", "IconPath")->value.empty());
-    EXPECT_EQ(keyring.findKey("KR2", "SoundFile")->value, prftest::bytesOf("intro.mid"));
+    EXPECT_TRUE(valueOf(keyring, "KR2", "IconPath").empty());
+    EXPECT_EQ(valueOf(keyring, "KR2", "SoundFile"), prftest::bytesOf("intro.mid"));
 }
 
 struct Damage {

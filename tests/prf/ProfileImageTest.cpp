@@ -67,7 +67,9 @@ TEST(ProfileImage, WritesBeyondTheFormatAreRefused) {
 
 // The size the image keeps for refusing oversized files must match what is written.
 TEST(ProfileImage, FileSizeFollowsEveryEdit) {
-    ProfileImage image = prf::parseProfile(prftest::readBytes(prftest::os2Profiles().front())).image;
+    const auto genuine = prftest::os2Profiles();
+    ASSERT_FALSE(genuine.empty());
+    ProfileImage image = prf::parseProfile(prftest::readBytes(genuine.front())).image;
     auto check = [&] { EXPECT_EQ(image.fileSize(), prf::serializeProfile(image).size()); };
     check();
     image.write("New", "key", Bytes(100, 1));

@@ -3,6 +3,8 @@
 
 #include "platform/prf/ProfileImage.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -27,14 +29,28 @@ inline prf::Bytes bytesOf(std::string_view text) {
     return prf::Bytes(text.begin(), text.end());
 }
 
-// The genuine profiles written on OS/2.
+// The genuine profiles written on OS/2, kept with the tests (data/os2-profiles, README there).
+inline std::filesystem::path os2ProfileDir() {
+    return MEMOLEAF_OS2_PROFILES;
+}
+
+// Every genuine profile; a missing or empty folder fails the calling test and gives no files.
 inline std::vector<std::filesystem::path> os2Profiles() {
-    const char* root = std::getenv("MEMOLEAF_TESTDATA_DIR");
     std::vector<std::filesystem::path> files;
-    for (const auto& entry :
-         std::filesystem::directory_iterator(std::filesystem::path(root) / "os2-profiles"))
-        if (entry.path().extension() == ".INI") files.push_back(entry.path());
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(os2ProfileDir(), error), end; !error && it != end;
+         it.increment(error))
+        if (it->path().extension() == ".INI") files.push_back(it->path());
+    std::sort(files.begin(), files.end());
+    if (files.empty()) ADD_FAILURE() << "no genuine profiles (*.INI) in " << os2ProfileDir();
     return files;
+}
+
+// One genuine profile by name; a missing file fails the calling test and reads as no bytes.
+inline prf::Bytes os2ProfileBytes(const std::string& name) {
+    const std::filesystem::path path = os2ProfileDir() / name;
+    if (!std::filesystem::is_regular_file(path)) ADD_FAILURE() << "missing genuine profile " << path;
+    return readBytes(path);
 }
 
 // A private directory removed with everything in it at the end of the test.
