@@ -5,6 +5,7 @@
 #include "control/ControlSetup.h"
 #include "core/Globals.h"
 #include "platform/dos/Dos.h"
+#include "platform/win/Display.h"
 #include "platform/win/Win.h"
 
 #include <cstdio>
@@ -32,6 +33,10 @@ std::string executableDirectory() {
 } // namespace
 
 int main() {
+    if (const std::string missing = WinMissingDisplay("memoleaf"); !missing.empty()) {
+        std::fprintf(stderr, "%s\n", missing.c_str());
+        return 1;
+    }
     ProgramDirectory = executableDirectory();
     SharedMemoryName = ControlBlockName(ProgramDirectory);
     PVOID memory = nullptr;

@@ -1,5 +1,6 @@
 // The real memoleaf in a temporary program directory, scripted with the real leafctl.
 #include "ProcessHarness.h"
+#include "tests/support/Wait.h"
 
 #include "control/ControlBlock.h"
 #include "control/LeafctlCommand.h"
@@ -11,6 +12,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <thread>
@@ -211,8 +213,7 @@ TEST(ManagerProcess, WithoutAManagerEveryCommandButWaitSaysSo) {
 TEST(ManagerProcess, WaitReturnsOnceTheManagerRuns) {
     ProgramDirectory dir;
     const pid_t waiting = dir.startLeafctl({"wait"});
-    std::this_thread::sleep_for(300ms);
-    ASSERT_EQ(WaitForExit(waiting, 0ms), std::nullopt) << "WAIT ended before memoleaf started";
+    ASSERT_EQ(WaitForExit(waiting, 300ms), std::nullopt) << "WAIT ended before memoleaf started";
     const pid_t pid = dir.startMemoleaf();
     EXPECT_EQ(WaitForExit(waiting, 10s), std::optional<int>(0));
     expectRun(dir.leafctl({"WAIT"}, 2s), 0, "");
@@ -265,10 +266,14 @@ TEST(ManagerProcess, ConcurrentClientsAreAllAnswered) {
 TEST(ManagerProcess, AClientKilledHoldingTheRequestMutexDoesNotBlockTheNext) {
     ProgramDirectory dir;
     Manager manager(dir);
-    // A stopped manager leaves the client inside its request, holding RequestMutex.
+    // A stopped manager leaves the client inside its request, holding RequestMutex: the client
+    // writes its request into the block only once it holds the mutex.
+    const ControlBlock* block = openBlock(dir);
+    ASSERT_NE(block, nullptr);
     ASSERT_EQ(kill(manager.pid(), SIGSTOP), 0);
-    const pid_t holder = dir.startLeafctl({"NOOP"});
-    std::this_thread::sleep_for(300ms);
+    const pid_t holder = dir.startLeafctl({"EXIST", "7"});
+    EXPECT_TRUE(Eventually([&] { return block->CommandCode == CMD_EXIST && block->NoteNumber == 7; }, 10s))
+        << "the client holds the mutex";
     ASSERT_EQ(WaitForExit(holder, 0ms), std::nullopt) << "the request was answered by a stopped manager";
     KillAndReap(holder);
     ASSERT_EQ(kill(manager.pid(), SIGCONT), 0);
@@ -276,6 +281,35 @@ TEST(ManagerProcess, AClientKilledHoldingTheRequestMutexDoesNotBlockTheNext) {
     expectRun(dir.leafctl({"EXIST", "3"}), 0, "0\n");
     // Well below the 10 000 ms a client waits for the mutex before it gives up.
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+// Without a display memoleaf says so in one line and ends, before the toolkit would abort it.
+TEST(ManagerProcess, WithoutADisplayItSaysSoAndEnds) {
+    ProgramDirectory dir;
+    const std::string line = "memoleaf: needs an X display";
+    dir.expectInErrors(line);
+    const struct {
+        const char* what;
+        EnvironmentChanges env;
+    } cases[] = {
+        {"no DISPLAY", {{"DISPLAY", std::nullopt}}},
+        {"no server on DISPLAY", {{"DISPLAY", ":" + std::to_string(9000 + getpid() % 900)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvironmentChanges env = {{"QT_QPA_PLATFORM", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+        env.insert(env.end(), c.env.begin(), c.env.end());
+        const std::size_t before = dir.memoleafErrors().size();
+        const pid_t pid = dir.startMemoleaf(env);
+        const auto status = WaitForExit(pid, 10s);
+        if (!status) KillAndReap(pid);
+        EXPECT_EQ(status, std::optional<int>(1));
+        const std::string said = dir.memoleafErrors().substr(before);
+        EXPECT_EQ(said.rfind(line, 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("Xvfb"), std::string::npos) << "says how to run it without a desktop: " << said;
+    }
+    expectRun(dir.leafctl({"NOOP"}), Failed, framed(MsgNotRunning));
 }
 
 int main(int argc, char** argv) {

@@ -7,7 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <regex>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
@@ -32,8 +40,24 @@ std::vector<char*> argvOf(const std::string& program, const std::vector<std::str
     return argv;
 }
 
-// Spawns program with stdout to outFd (or /dev/null when -1) and stderr to errFd.
-pid_t spawn(const std::string& program, const std::vector<std::string>& args, int outFd, int errFd) {
+// This process's environment with the changes applied.
+std::vector<std::string> environmentWith(const EnvironmentChanges& changes) {
+    std::vector<std::string> env;
+    for (char** e = environ; *e; ++e) {
+        const std::string entry = *e;
+        const std::string name = entry.substr(0, entry.find('='));
+        if (std::none_of(changes.begin(), changes.end(), [&](const auto& c) { return c.first == name; }))
+            env.push_back(entry);
+    }
+    for (const auto& [name, value] : changes)
+        if (value) env.push_back(name + "=" + *value);
+    return env;
+}
+
+// Spawns program with stdout to outFd (or /dev/null when -1), stderr to errFd and the environment
+// changed as given.
+pid_t spawn(const std::string& program, const std::vector<std::string>& args, int outFd, int errFd,
+            const EnvironmentChanges& changes = {}) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (outFd >= 0)
@@ -42,8 +66,13 @@ pid_t spawn(const std::string& program, const std::vector<std::string>& args, in
         posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     if (errFd >= 0) posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
     auto argv = argvOf(program, args);
+    std::vector<std::string> env = environmentWith(changes);
+    std::vector<char*> envp;
+    for (std::string& entry : env)
+        envp.push_back(entry.data());
+    envp.push_back(nullptr);
     pid_t pid = -1;
-    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) throw std::runtime_error("cannot start " + program);
     return pid;
@@ -62,15 +91,44 @@ ProgramDirectory::ProgramDirectory(const std::string& name) {
 }
 
 ProgramDirectory::~ProgramDirectory() {
+    for (const std::string& line : ErrorLines(memoleafErrors()))
+        if (std::none_of(expected_.begin(), expected_.end(),
+                         [&](const std::string& text) { return line.find(text) != std::string::npos; }))
+            ADD_FAILURE() << "memoleaf reported on its standard error: " << line;
     std::error_code ignored;
     fs::remove_all(root_, ignored);
 }
 
-pid_t ProgramDirectory::startMemoleaf() const {
-    const int log = open((dir_ / "memoleaf.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    const pid_t pid = spawn((dir_ / "memoleaf").string(), {}, log, log);
-    close(log);
+pid_t ProgramDirectory::startMemoleaf(const EnvironmentChanges& changes) const {
+    // A private runtime directory (the toolkit warns without one), and the kind of every toolkit
+    // message on its line.
+    fs::create_directories(root_ / "runtime");
+    fs::permissions(root_ / "runtime", fs::perms::owner_all);
+    EnvironmentChanges env = {{"XDG_RUNTIME_DIR", (root_ / "runtime").string()},
+                              {"QT_MESSAGE_PATTERN", "%{type}: %{message}"}};
+    env.insert(env.end(), changes.begin(), changes.end());
+    const int out = open((root_ / "memoleaf.out").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const int err = open((root_ / "memoleaf.err").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const pid_t pid = spawn((dir_ / "memoleaf").string(), {}, out, err, env);
+    close(out);
+    close(err);
     return pid;
+}
+
+std::string ProgramDirectory::memoleafErrors() const {
+    std::ifstream in(root_ / "memoleaf.err");
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> ErrorLines(const std::string& text) {
+    static const std::regex problem(R"(\b(error|warning|critical|fatal)\b)", std::regex::icase);
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (std::regex_search(line, problem)) lines.push_back(line);
+    return lines;
 }
 
 pid_t ProgramDirectory::startLeafctl(const std::vector<std::string>& args) const {

@@ -1,5 +1,6 @@
 // Runs the real memoleaf and leafctl of the build in a fresh program directory. Every wait has a
-// time-out, after which the process is killed and the wait reports failure.
+// time-out, after which the process is killed and the wait reports failure. A line of memoleaf's
+// standard error that reports an error or a warning fails the test, unless the test expected it.
 #pragma once
 
 #include <sys/types.h>
@@ -8,9 +9,13 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace std::chrono_literals;
+
+// Environment changes for a started program: a value sets the variable, nothing removes it.
+using EnvironmentChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
 
 struct LeafctlRun {
     bool finished = false; // false: killed at the time-out
@@ -29,18 +34,28 @@ public:
 
     const std::filesystem::path& path() const { return dir_; }
 
-    // Starts memoleaf (its output goes to memoleaf.log in the directory) and returns its pid.
-    pid_t startMemoleaf() const;
+    // Starts memoleaf and returns its pid; its standard output and error are kept for the test.
+    pid_t startMemoleaf(const EnvironmentChanges& changes = {}) const;
     // Starts leafctl with the arguments; its standard output is discarded.
     pid_t startLeafctl(const std::vector<std::string>& args) const;
     LeafctlRun leafctl(const std::vector<std::string>& args, std::chrono::milliseconds timeout = 15s) const;
     // Starts memoleaf and waits until it answers a request.
     pid_t startReady() const;
 
+    // Everything the memoleafs started here wrote on their standard error so far.
+    std::string memoleafErrors() const;
+    // Lines with this text on memoleaf's standard error are part of the test, not a fault.
+    void expectInErrors(std::string text) { expected_.push_back(std::move(text)); }
+
 private:
     std::filesystem::path root_;
     std::filesystem::path dir_;
+    std::vector<std::string> expected_;
 };
+
+// The lines of text that report an error or a warning (the toolkit's messages carry their kind,
+// see the harness's QT_MESSAGE_PATTERN; sanitizers say ERROR or runtime error).
+std::vector<std::string> ErrorLines(const std::string& text);
 
 // The exit status once the process ended, or nothing when it still runs after the time-out.
 std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds timeout);
