@@ -6,6 +6,7 @@
 #include <QTextBlock>
 
 #include "platform/qt/ControlViews.h"
+#include "platform/text/Utf8.h"
 #include "platform/win/ControlState.h"
 
 namespace {

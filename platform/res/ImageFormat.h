@@ -40,9 +40,4 @@ inline constexpr int PaletteSize = 16;
 
 } // namespace resimage
 
-namespace resimage {
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool IsValidUtf8(const char* text, std::size_t size);
-
-} // namespace resimage
+namespace resimage {} // namespace resimage

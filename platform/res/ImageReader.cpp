@@ -5,45 +5,7 @@
 
 #include "platform/res/ImageFormat.h"
 #include "platform/res/ResourceSet.h"
-
-namespace resimage {
-
-bool IsValidUtf8(const char* text, std::size_t size) {
-    const auto* p = reinterpret_cast<const unsigned char*>(text);
-    std::size_t i = 0;
-    while (i < size) {
-        unsigned char c = p[i];
-        std::size_t extra = 0;
-        std::uint32_t cp = 0;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        if (c >= 0xC2 && c <= 0xDF) {
-            extra = 1;
-            cp = c & 0x1F;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            extra = 2;
-            cp = c & 0x0F;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            extra = 3;
-            cp = c & 0x07;
-        } else {
-            return false;
-        }
-        if (size - i <= extra) return false;
-        for (std::size_t k = 1; k <= extra; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        bool overlong = (extra == 2 && cp < 0x800) || (extra == 3 && cp < 0x10000);
-        if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return false;
-        i += extra + 1;
-    }
-    return true;
-}
-
-} // namespace resimage
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -82,7 +44,7 @@ public:
         USHORT n = u16();
         auto b = take(n);
         std::string s(reinterpret_cast<const char*>(b.data()), b.size());
-        if (!IsValidUtf8(s.data(), s.size())) ok_ = false;
+        if (!utf8::isValid(s)) ok_ = false;
         return s;
     }
     void fail() { ok_ = false; }
@@ -124,7 +86,7 @@ std::vector<MenuItemTemplate> readMenuItems(Cursor& in, int depth) {
 bool readString(Cursor& in, std::string& out) {
     auto b = in.take(in.remaining());
     out.assign(reinterpret_cast<const char*>(b.data()), b.size());
-    return IsValidUtf8(out.data(), out.size());
+    return utf8::isValid(out);
 }
 
 bool readMenu(Cursor& in, MenuTemplate& menu) {

@@ -6,6 +6,7 @@
 
 #include "platform/res/ImageFormat.h"
 #include "platform/res/ResourceSet.h"
+#include "platform/text/Utf8.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ public:
         bytes.insert(bytes.end(), p, p + n);
     }
     void utf8(const std::string& s) {
-        if (!IsValidUtf8(s.data(), s.size())) throw std::invalid_argument("text is not UTF-8: " + s);
+        if (!utf8::isValid(s)) throw std::invalid_argument("text is not UTF-8: " + s);
         raw(s.data(), s.size());
     }
     void text(const std::string& s) {

@@ -5,25 +5,13 @@
 #include "platform/dos/CritSec.h"
 #include "platform/res/Module.h"
 #include "platform/res/Res.h"
-
-namespace {
-
-// The longest prefix of text that fits in limit bytes and ends on a character boundary.
-std::size_t fittingLength(const std::string& text, std::size_t limit) {
-    if (text.size() <= limit) return text.size();
-    std::size_t n = limit;
-    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
-        --n;
-    return n;
-}
-
-} // namespace
+#include "platform/text/Utf8.h"
 
 LONG WinLoadString(HAB, HMODULE module, ULONG id, LONG cb, PSZ buffer) {
     DosCritSecGate();
     if (!buffer || cb <= 0) return 0;
     const std::string* text = ResFindString(module, id);
-    std::size_t n = text ? fittingLength(*text, static_cast<std::size_t>(cb) - 1) : 0;
+    std::size_t n = text ? utf8::fitPrefix(*text, static_cast<std::size_t>(cb) - 1) : 0;
     if (n > 0) std::memcpy(buffer, text->data(), n);
     buffer[n] = '\0';
     return static_cast<LONG>(n);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/text/Utf8.h"
 #include "platform/win/ControlState.h"
 #include "platform/win/DialogKeys.h"
 #include "platform/win/Dialogs.h"
@@ -104,12 +105,8 @@ bool hasMnemonic(HWND w, char32_t ch) {
     std::string text = utf8::fold(textOf(w));
     auto tilde = text.find('~');
     if (tilde == std::string::npos || tilde + 1 >= text.size()) return false;
-    std::string key;
-    if (ch < 0x80)
-        key = static_cast<char>(ch);
-    else
-        key = {static_cast<char>(0xC0 | (ch >> 6)), static_cast<char>(0x80 | (ch & 0x3F))};
-    return text.compare(tilde + 1, key.size(), utf8::fold(key)) == 0;
+    const std::string key = utf8::fold(utf8::encode(ch));
+    return text.compare(tilde + 1, key.size(), key) == 0;
 }
 
 BOOL mnemonic(HWND dlg, char32_t ch) {

@@ -1,5 +1,6 @@
 // WC_ENTRYFIELD: a one-line field whose text is the window text, limited in bytes (never
 // splitting a character) for typing and for the text set alike.
+#include "platform/text/Utf8.h"
 #include "platform/win/ControlState.h"
 #include "platform/win/DialogKeys.h"
 

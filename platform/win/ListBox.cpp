@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/text/Utf8.h"
 #include "platform/win/ControlState.h"
 #include "platform/win/DialogKeys.h"
 

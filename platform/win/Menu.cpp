@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/res/Templates.h"
+#include "platform/text/Utf8.h"
 #include "platform/win/ControlState.h"
 #include "platform/win/Frame.h"
 #include <atomic>

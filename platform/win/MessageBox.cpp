@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/res/Templates.h"
+#include "platform/text/Utf8.h"
 #include "platform/win/ControlState.h"
 #include "platform/win/DialogKeys.h"
 #include "platform/win/Dialogs.h"
@@ -44,7 +45,7 @@ std::pair<SHORT, SHORT> textUnits(const std::string& text) {
         if (c == '\n') {
             ++lines;
             current = 0;
-        } else if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+        } else if (!utf8::isContinuation(static_cast<unsigned char>(c))) {
             longest = std::max(longest, ++current);
         }
     }

@@ -68,16 +68,3 @@ private:
     std::string pendingBytes_; // the start of a character
     bool pendingCr_ = false;   // a CR already stored as LF: a leading LF completes it
 };
-
-// UTF-8 helpers shared by the controls.
-namespace utf8 {
-// Length of the sequence a lead byte starts (1 for invalid bytes).
-size_t sequenceLength(unsigned char lead);
-bool isContinuation(unsigned char c);
-// The longest prefix of at most `max` bytes that ends on a character boundary.
-size_t fitPrefix(std::string_view s, size_t max);
-// Valid UTF-8 with every invalid byte replaced by U+FFFD.
-std::string sanitize(std::string_view s);
-// Simple case folding to lower case that keeps each character's byte length.
-std::string fold(std::string_view s);
-} // namespace utf8

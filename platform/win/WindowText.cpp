@@ -2,21 +2,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/text/Utf8.h"
 #include "platform/win/WinPrivate.h"
 
 using namespace win;
 
-namespace {
-
-// The longest prefix of at most limit bytes that does not end inside a UTF-8 character.
-std::size_t wholeCharacters(const std::string& text, std::size_t limit) {
-    if (limit >= text.size()) return text.size();
-    while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80)
-        --limit;
-    return limit;
-}
-
-} // namespace
+namespace {} // namespace
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
     apiEntry();
@@ -41,7 +32,7 @@ LONG WinQueryWindowText(HWND hwnd, LONG cb, PCH buffer) {
     Lock lock(state().lock);
     Window* w = find(hwnd);
     if (!w || cb <= 0 || !buffer) return 0;
-    const std::size_t n = wholeCharacters(w->text, static_cast<std::size_t>(cb - 1));
+    const std::size_t n = utf8::fitPrefix(w->text, static_cast<std::size_t>(cb - 1));
     std::memcpy(buffer, w->text.data(), n);
     buffer[n] = '\0';
     return static_cast<LONG>(n);

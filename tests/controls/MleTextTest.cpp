@@ -210,9 +210,4 @@ TEST(MleText, PositionsMoveToTheStartOfTheirCharacter) {
     EXPECT_EQ(mle.anchor(), 0);
 }
 
-TEST(Utf8, FoldKeepsByteLengthsAndCoversLatinGreekCyrillic) {
-    EXPECT_EQ(utf8::fold("ÄÖÜ ÀÉ Ÿ ŁŒ ΑΩ ЖЁ ẞ"), "äöü àé ÿ łœ αω жё ẞ");
-    EXPECT_EQ(utf8::fold("×ß"), "×ß");
-}
-
 } // namespace

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/res/ImageFormat.h"
+#include "platform/text/Utf8.h"
 #include "platform/tools/rc/IconFile.h"
 #include "platform/tools/rc/Includes.h"
 #include "platform/tools/rc/RcError.h"
@@ -17,13 +18,10 @@ namespace {
 constexpr int MaxIncludeDepth = 16;
 constexpr std::int64_t MaxId = 0xFFFF;
 
-// The single code point of a one-character UTF-8 string, or -1.
+// The code point of a string of one character that a key code can hold (up to U+FFFF), or -1.
 std::int64_t singleCharacter(const std::string& s) {
-    auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    if (s.size() == 1) return b(0);
-    if (s.size() == 2 && b(0) >= 0xC0) return (b(0) & 0x1F) << 6 | (b(1) & 0x3F);
-    if (s.size() == 3 && b(0) >= 0xE0) return (b(0) & 0x0F) << 12 | (b(1) & 0x3F) << 6 | (b(2) & 0x3F);
-    return -1;
+    const std::size_t n = s.empty() ? 0 : utf8::validAt(s, 0);
+    return n == s.size() && n >= 1 && n <= 3 ? std::int64_t{utf8::decodeAt(s, 0)} : -1;
 }
 
 class ScriptCompiler {

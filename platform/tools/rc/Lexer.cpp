@@ -3,7 +3,7 @@
 
 #include <cctype>
 
-#include "platform/res/ImageFormat.h"
+#include "platform/text/Utf8.h"
 #include "platform/tools/rc/RcError.h"
 
 namespace {
@@ -163,7 +163,7 @@ int lineOfInvalidUtf8(std::string_view src) {
     std::size_t start = 0;
     for (std::size_t i = 0; i <= src.size(); ++i) {
         if (i == src.size() || src[i] == '\n') {
-            if (!resimage::IsValidUtf8(src.data() + start, i - start)) return line;
+            if (!utf8::isValid(src.substr(start, i - start))) return line;
             ++line;
             start = i + 1;
         }
