@@ -10,10 +10,14 @@
 #include <atomic>
 #include <unistd.h>
 
+#include "platform/qt/ControlViews.h"
 #include "platform/qt/Conversions.h"
 #include "platform/qt/DesktopServices.h"
 #include "platform/qt/QtPrivate.h"
+#include "platform/qt/Toolkit.h"
 #include "platform/win/Backend.h"
+
+namespace pmqt {
 
 namespace {
 
@@ -120,6 +124,18 @@ public:
         return POINTL{p.x() - d.x(), d.height() - 1 - (p.y() - d.y())};
     }
 
+    PelSize systemCharSize() override { return pmqt::systemCharSize(); }
+    LONG listItemHeight(HWND box) override { return pmqt::listItemHeight(box); }
+
+    bool showPopupMenu(HWND menu, POINTL desktop, LONG idItem, ULONG) override {
+        return pmqt::showPopupMenu(menu, desktop, idItem);
+    }
+    bool chooseInPopupMenu(HWND menu, USHORT id) override { return pmqt::chooseInPopupMenu(menu, id); }
+    void destroyPopupMenu(HWND menu) override { pmqt::destroyPopupMenu(menu); }
+
+    bool typeText(HWND hwnd, std::string_view text) override { return pmqt::typeText(hwnd, text); }
+    bool pasteText(HWND hwnd, std::string_view text) override { return pmqt::pasteText(hwnd, text); }
+
 private:
     TopLevelView* topOf(HWND hwnd) {
         auto it = tops_.find(topLevelWindowOf(hwnd));
@@ -138,7 +154,7 @@ private:
         if (w) return;
         const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
         auto it = tops_.find(active);
-        if (it != tops_.end() && it->second->isVisible()) WinToolkitFocusLeft(ToolkitKey{});
+        if (it != tops_.end() && it->second->isVisible()) WinToolkitFocusLeft(Adapter::key());
     }
 
     std::unique_ptr<QApplication> app_;
@@ -149,7 +165,9 @@ private:
 
 } // namespace
 
-extern "C" Backend* memoleafToolkitBackend() {
+Backend& qtBackend() {
     static QtBackend backend;
-    return &backend;
+    return backend;
 }
+
+} // namespace pmqt

@@ -5,7 +5,8 @@
 #include <QRadioButton>
 
 #include "platform/qt/ControlViews.h"
-#include "platform/win/ControlState.h"
+
+namespace pmqt {
 
 namespace {
 
@@ -20,11 +21,10 @@ public:
     QWidget* widget() override { return this; }
 
     void refresh() override {
-        win::ButtonData* d = win::classData<win::ButtonData>(hwnd(), WC_BUTTON);
         applyLook(*this, hwnd(), QPalette::Button);
         this->setText(qtMnemonicText(windowText(hwnd())));
         this->setShortcut(QKeySequence()); // mnemonics go through the dialog, not Qt's shortcuts
-        if (this->isCheckable() && d) this->setChecked(d->check != 0);
+        if (this->isCheckable()) this->setChecked(win::buttonCheck(hwnd()) != 0);
         if constexpr (std::is_same_v<Base, QPushButton>) this->setDefault(styleOf(hwnd()) & BS_DEFAULT);
     }
 
@@ -55,3 +55,5 @@ std::unique_ptr<View> createButtonView(HWND hwnd, QWidget* parent) {
     default: return std::make_unique<ButtonView<QPushButton>>(hwnd, parent);
     }
 }
+
+} // namespace pmqt

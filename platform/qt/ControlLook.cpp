@@ -6,6 +6,8 @@
 #include "platform/qt/ControlViews.h"
 #include "platform/qt/Fonts.h"
 
+namespace pmqt {
+
 void applyLook(QWidget& widget, HWND hwnd, QPalette::ColorRole base) {
     widget.setFont(pmqt::fontOfWindow(hwnd));
     QPalette palette = widget.style() ? widget.style()->standardPalette() : QPalette();
@@ -54,3 +56,5 @@ int utf16Position(const std::string& utf8, LONG bytes) {
 LONG utf8Position(const QString& text, int position) {
     return static_cast<LONG>(text.left(position).toUtf8().size());
 }
+
+} // namespace pmqt

@@ -1,14 +1,20 @@
-// Private to the views of the controls: their factories (listed in Views.cpp) and what they share.
+// Private to the views of the controls: their factories (listed in Views.cpp), what they share,
+// and what the backend asks of them.
 #pragma once
 
 #include <QKeyEvent>
 #include <QWidget>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/qt/View.h"
+#include "platform/win/Backend.h"
+#include "platform/win/ControlAccess.h"
 #include "platform/win/Controls.h"
 #include "platform/win/Menus.h"
+
+namespace pmqt {
 
 // ---- MleView.cpp, ListBoxView.cpp, ButtonView.cpp, StaticView.cpp, EntryFieldView.cpp
 std::unique_ptr<View> createMleView(HWND hwnd, QWidget* parent);
@@ -16,6 +22,21 @@ std::unique_ptr<View> createListBoxView(HWND hwnd, QWidget* parent);
 std::unique_ptr<View> createButtonView(HWND hwnd, QWidget* parent);
 std::unique_ptr<View> createStaticView(HWND hwnd, QWidget* parent);
 std::unique_ptr<View> createEntryFieldView(HWND hwnd, QWidget* parent);
+// Pels per line of the list box, in its font.
+LONG listItemHeight(HWND box);
+
+// ---- MenuView.cpp: the menu windows' pop-up menus (see Backend).
+bool showPopupMenu(HWND menu, POINTL desktop, LONG idItem);
+bool chooseInPopupMenu(HWND menu, USHORT id);
+void destroyPopupMenu(HWND menu);
+
+// ---- DialogView.cpp
+// The system font's average character size: the base of dialog units.
+PelSize systemCharSize();
+
+// ---- TestInput.cpp: what the test hooks type and paste (see Backend).
+bool typeText(HWND hwnd, std::string_view text);
+bool pasteText(HWND hwnd, std::string_view text);
 
 // ---- ControlLook.cpp
 // Font and colours of the window's presentation parameters (own or inherited) on the widget;
@@ -55,3 +76,5 @@ protected:
         forwardKey(keyWindow(), e, [&] { Base::keyReleaseEvent(e); });
     }
 };
+
+} // namespace pmqt

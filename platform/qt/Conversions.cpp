@@ -9,6 +9,8 @@
 #include "platform/win/Frame.h"
 #include "platform/win/Win.h"
 
+namespace pmqt {
+
 QRect desktopArea() {
     const QScreen* s = QGuiApplication::primaryScreen();
     return s ? s->virtualGeometry() : QRect(0, 0, 1280, 1024);
@@ -78,3 +80,5 @@ QCursor pointerCursor(HPOINTER pointer) {
                       largest->width * 4, QImage::Format_ARGB32);
     return QCursor(QPixmap::fromImage(view.copy()));
 }
+
+} // namespace pmqt

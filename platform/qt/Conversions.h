@@ -12,6 +12,8 @@
 
 class QKeyEvent;
 
+namespace pmqt {
+
 // The area of the PM desktop on the screen (the virtual screen).
 QRect desktopArea();
 // A rectangle given in PM coordinates relative to a parent of height parentCy, in Qt's.
@@ -35,3 +37,5 @@ QIcon frameIcon(HWND frame);
 // The cursor of a pointer handle: a system pointer (WinQuerySysPointer) as the toolkit's own
 // shape, a loaded one (WinLoadPointer) as its largest image; the arrow for any other handle.
 QCursor pointerCursor(HPOINTER pointer);
+
+} // namespace pmqt

@@ -1,11 +1,14 @@
 // What dialogs take from the toolkit: the system font's character size, the base of dialog units.
 #include <QFontMetrics>
 
+#include "platform/qt/ControlViews.h"
 #include "platform/qt/Fonts.h"
-#include "platform/win/DialogKeys.h"
 
-extern "C" void memoleafSystemCharSize(LONG* cx, LONG* cy) {
-    const QFontMetrics metrics(pmqt::defaultFont());
-    *cx = metrics.averageCharWidth();
-    *cy = metrics.height();
+namespace pmqt {
+
+PelSize systemCharSize() {
+    const QFontMetrics metrics(defaultFont());
+    return {metrics.averageCharWidth(), metrics.height()};
 }
+
+} // namespace pmqt

@@ -2,7 +2,8 @@
 #include <QLineEdit>
 
 #include "platform/qt/ControlViews.h"
-#include "platform/win/ControlState.h"
+
+namespace pmqt {
 
 namespace {
 
@@ -41,3 +42,5 @@ protected:
 std::unique_ptr<View> createEntryFieldView(HWND hwnd, QWidget* parent) {
     return std::make_unique<EntryFieldView>(hwnd, parent);
 }
+
+} // namespace pmqt

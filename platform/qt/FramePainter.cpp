@@ -7,6 +7,8 @@
 #include "platform/qt/QtPrivate.h"
 #include "platform/win/Frame.h"
 
+namespace pmqt {
+
 namespace {
 
 const QColor kFace(0xCC, 0xCC, 0xCC);
@@ -119,3 +121,5 @@ void paintFrame(QPainter& p, HWND frame, const QRect& area) {
     if (const QRect r = childRect(frame, FID_TITLEBAR, cy); !r.isEmpty()) paintTitle(p, frame, r, active);
     if (const QRect r = childRect(frame, FID_MINMAX, cy); !r.isEmpty()) paintMinMax(p, frame, r);
 }
+
+} // namespace pmqt

@@ -6,6 +6,8 @@
 #include "platform/win/Backend.h"
 #include "platform/win/Frame.h"
 
+namespace pmqt {
+
 namespace {
 constexpr int kKeyStep = 8;      // pels per arrow key
 constexpr int kMinimumSide = 40; // a frame tracked by hand stays at least this large
@@ -47,7 +49,7 @@ void FrameTracker::apply(QPoint delta) {
     window_.setGeometry(r);
     LONG x, y, cx, cy;
     fromScreen(r, x, y, cx, cy);
-    WinToolkitFrameMoved(ToolkitKey{}, frame_, x, y, cx, cy);
+    WinToolkitFrameMoved(Adapter::key(), frame_, x, y, cx, cy);
 }
 
 bool FrameTracker::mouseMoved(QPoint global) {
@@ -88,3 +90,5 @@ void FrameTracker::finish() {
     window_.releaseMouse();
     window_.releaseKeyboard();
 }
+
+} // namespace pmqt

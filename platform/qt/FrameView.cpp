@@ -12,6 +12,8 @@
 #include "platform/win/Backend.h"
 #include "platform/win/WindowClass.h"
 
+namespace pmqt {
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -285,7 +287,7 @@ void TopLevelView::report(const QRect& r) {
     fromScreen(r, x, y, cx, cy);
     const SWP swp = posOf(hwnd());
     if (swp.x != x || swp.y != y || swp.cx != cx || swp.cy != cy)
-        WinToolkitFrameMoved(ToolkitKey{}, hwnd(), x, y, cx, cy);
+        WinToolkitFrameMoved(Adapter::key(), hwnd(), x, y, cx, cy);
 }
 
 void TopLevelView::geometryFromToolkit() {
@@ -414,11 +416,13 @@ void TopLevelView::resizeEvent(QResizeEvent*) {
 
 void TopLevelView::changeEvent(QEvent* e) {
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        WinToolkitFrameActivated(ToolkitKey{}, hwnd());
+        WinToolkitFrameActivated(Adapter::key(), hwnd());
     QWidget::changeEvent(e);
 }
 
 void TopLevelView::closeEvent(QCloseEvent* e) {
     e->ignore();
-    WinToolkitCloseRequested(ToolkitKey{}, hwnd());
+    WinToolkitCloseRequested(Adapter::key(), hwnd());
 }
+
+} // namespace pmqt

@@ -5,6 +5,8 @@
 
 #include "platform/qt/QtPrivate.h"
 
+namespace pmqt {
+
 namespace {
 
 class GenericView final : public QWidget, public View {
@@ -31,3 +33,5 @@ protected:
 std::unique_ptr<View> createGenericView(HWND hwnd, QWidget* parent) {
     return std::make_unique<GenericView>(hwnd, parent);
 }
+
+} // namespace pmqt

@@ -4,6 +4,8 @@
 #include "platform/qt/Conversions.h"
 #include "platform/win/Win.h"
 
+namespace pmqt {
+
 namespace {
 
 USHORT virtualKey(int key) {
@@ -66,3 +68,5 @@ KeyParams keyParams(const QKeyEvent& e) {
     const auto scan = static_cast<USHORT>(e.nativeScanCode() & 0xFF);
     return {MPFROM2SHORT(flags, static_cast<USHORT>(1 | (scan << 8))), MPFROM2SHORT(chr, vk)};
 }
+
+} // namespace pmqt

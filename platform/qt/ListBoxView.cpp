@@ -5,7 +5,8 @@
 
 #include "platform/qt/ControlViews.h"
 #include "platform/qt/Fonts.h"
-#include "platform/win/ControlState.h"
+
+namespace pmqt {
 
 namespace {
 
@@ -30,23 +31,23 @@ public:
     QWidget* widget() override { return this; }
 
     void refresh() override {
-        win::ListBoxData* d = win::classData<win::ListBoxData>(hwnd(), WC_LISTBOX);
-        if (!d) return;
+        const ListItems* items = win::listBoxItems(hwnd());
+        if (!items) return;
         updating_ = true;
         applyLook(*this, hwnd(), QPalette::Base);
         const int height = lineHeight(hwnd());
-        while (count() > d->items.count())
+        while (count() > items->count())
             delete takeItem(count() - 1);
-        while (count() < d->items.count())
+        while (count() < items->count())
             addItem(QString());
-        for (LONG i = 0; i < d->items.count(); ++i) {
+        for (LONG i = 0; i < items->count(); ++i) {
             QListWidgetItem* it = item(i);
-            it->setText(QString::fromStdString(*d->items.text(i)));
+            it->setText(QString::fromStdString(*items->text(i)));
             it->setSizeHint(QSize(0, height));
-            it->setSelected(d->items.isSelected(i));
+            it->setSelected(items->isSelected(i));
         }
-        if (d->items.cursor() != LIT_NONE) setCurrentRow(d->items.cursor(), QItemSelectionModel::NoUpdate);
-        verticalScrollBar()->setValue(d->top);
+        if (items->cursor() != LIT_NONE) setCurrentRow(items->cursor(), QItemSelectionModel::NoUpdate);
+        verticalScrollBar()->setValue(win::listBoxTop(hwnd()));
         updating_ = false;
     }
 
@@ -84,6 +85,8 @@ std::unique_ptr<View> createListBoxView(HWND hwnd, QWidget* parent) {
     return std::make_unique<ListBoxView>(hwnd, parent);
 }
 
-extern "C" LONG memoleafListItemHeight(HWND box) {
+LONG listItemHeight(HWND box) {
     return lineHeight(box);
 }
+
+} // namespace pmqt

@@ -12,7 +12,8 @@
 
 #include "platform/qt/ControlViews.h"
 #include "platform/qt/Conversions.h"
-#include "platform/win/ControlState.h"
+
+namespace pmqt {
 
 namespace {
 
@@ -56,9 +57,9 @@ private:
 };
 
 void PopupMenu::build() {
-    win::MenuData* d = win::menuData(menu_);
-    if (!d) return;
-    for (const MenuEntry& e : d->items.entries())
+    const MenuItems* items = win::menuItems(menu_);
+    if (!items) return;
+    for (const MenuEntry& e : items->entries())
         addEntry(e);
 }
 
@@ -130,8 +131,8 @@ void finish(HWND menu, const std::shared_ptr<Popup>& popup) {
 
 } // namespace
 
-extern "C" BOOL memoleafShowPopupMenu(HWND menu, LONG x, LONG y, LONG idItem, ULONG) {
-    if (!qApp || !win::menuData(menu)) return FALSE;
+bool showPopupMenu(HWND menu, POINTL desktop, LONG idItem) {
+    if (!qApp || !win::menuItems(menu)) return false;
     auto popup = std::make_shared<Popup>();
     popup->root = new PopupMenu(menu, popup->choice, nullptr);
     QObject::connect(popup->root, &QMenu::aboutToHide, popup->root, [menu, popup] {
@@ -139,25 +140,25 @@ extern "C" BOOL memoleafShowPopupMenu(HWND menu, LONG x, LONG y, LONG idItem, UL
         QTimer::singleShot(0, [menu, popup] { finish(menu, popup); });
     });
     shown()[menu] = popup;
-    const QRect at = toScreen(x, y, 1, 1);
+    const QRect at = toScreen(desktop.x, desktop.y, 1, 1);
     PopupMenu* holder = nullptr;
     QAction* initial = idItem ? popup->root->find(static_cast<USHORT>(idItem), &holder) : nullptr;
     popup->root->popup(QPoint(at.left(), at.bottom() + 1), holder == popup->root ? initial : nullptr);
-    return TRUE;
+    return true;
 }
 
-extern "C" BOOL memoleafChooseInPopup(HWND menu, USHORT id) {
+bool chooseInPopupMenu(HWND menu, USHORT id) {
     auto it = shown().find(menu);
-    if (it == shown().end() || !it->second->root) return FALSE;
+    if (it == shown().end() || !it->second->root) return false;
     PopupMenu* root = it->second->root;
     PopupMenu* holder = nullptr;
     QAction* a = root->find(id, &holder);
     if (a && a->isEnabled()) a->trigger();
     root->close();
-    return TRUE;
+    return true;
 }
 
-extern "C" void memoleafDestroyPopupMenu(HWND menu) {
+void destroyPopupMenu(HWND menu) {
     auto it = shown().find(menu);
     if (it == shown().end()) return;
     const std::shared_ptr<Popup> popup = it->second;
@@ -169,3 +170,5 @@ extern "C" void memoleafDestroyPopupMenu(HWND menu) {
     popup->root->hide();
     popup->root->deleteLater();
 }
+
+} // namespace pmqt

@@ -7,7 +7,8 @@
 
 #include "platform/qt/ControlViews.h"
 #include "platform/text/Utf8.h"
-#include "platform/win/ControlState.h"
+
+namespace pmqt {
 
 namespace {
 
@@ -52,15 +53,15 @@ public:
     QWidget* widget() override { return this; }
 
     void refresh() override {
-        win::MleData* d = win::classData<win::MleData>(hwnd(), WC_MLE);
-        if (!d) return;
+        const MleText* text = win::mleText(hwnd());
+        if (!text) return;
         updating_ = true;
         // Qt moves its cursor along with the text put in; the model's cursor is the one that counts.
-        if (loadText(d->text.text())) anchor_ = cursor_ = -1;
-        loadSelection(d->text);
+        if (loadText(text->text())) anchor_ = cursor_ = -1;
+        loadSelection(*text);
         updating_ = false;
-        setReadOnly(d->readOnly);
-        setLineWrapMode(d->wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        setReadOnly(win::mleReadOnly(hwnd()));
+        setLineWrapMode(win::mleWraps(hwnd()) ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
         applyLook(*this, hwnd(), QPalette::Base);
         viewport()->update();
     }
@@ -136,3 +137,5 @@ private:
 std::unique_ptr<View> createMleView(HWND hwnd, QWidget* parent) {
     return std::make_unique<MleView>(hwnd, parent);
 }
+
+} // namespace pmqt

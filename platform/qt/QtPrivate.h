@@ -9,7 +9,16 @@
 #include <memory>
 
 #include "platform/qt/View.h"
+#include "platform/win/Backend.h"
 #include "platform/win/Win.h"
+
+namespace pmqt {
+
+// The adapter's standing with the core: only it makes the key for what the toolkit tells the core.
+class Adapter {
+public:
+    static ToolkitKey key() { return ToolkitKey{}; }
+};
 
 // ---- Views.cpp / ViewInput.cpp
 std::unique_ptr<View> createGenericView(HWND hwnd, QWidget* parent);
@@ -108,3 +117,5 @@ private:
 
 // ---- FramePainter.cpp
 void paintFrame(QPainter& p, HWND frame, const QRect& area);
+
+} // namespace pmqt

@@ -7,6 +7,8 @@
 
 #include "platform/qt/ControlViews.h"
 
+namespace pmqt {
+
 namespace {
 
 Qt::Alignment textAlignment(ULONG style) {
@@ -83,3 +85,5 @@ std::unique_ptr<View> createStaticView(HWND hwnd, QWidget* parent) {
     if ((styleOf(hwnd) & 0x00FF) == SS_GROUPBOX) return std::make_unique<GroupBoxView>(hwnd, parent);
     return std::make_unique<LabelView>(hwnd, parent);
 }
+
+} // namespace pmqt

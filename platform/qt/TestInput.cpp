@@ -7,6 +7,8 @@
 
 #include "platform/qt/ControlViews.h"
 
+namespace pmqt {
+
 namespace {
 
 QWidget* viewWidget(HWND hwnd) {
@@ -23,22 +25,24 @@ void press(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text)
 
 } // namespace
 
-extern "C" BOOL memoleafTestTypeText(HWND hwnd, const char* utf8) {
+bool typeText(HWND hwnd, std::string_view utf8) {
     QWidget* w = viewWidget(hwnd);
-    if (!w) return FALSE;
-    for (QChar c : QString::fromUtf8(utf8)) {
+    if (!w) return false;
+    for (QChar c : QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()))) {
         if (c == '\n')
             press(w, Qt::Key_Return, Qt::NoModifier, "\r");
         else
             press(w, c.isLetter() ? c.toUpper().unicode() : c.unicode(), Qt::NoModifier, QString(c));
     }
-    return TRUE;
+    return true;
 }
 
-extern "C" BOOL memoleafTestPasteText(HWND hwnd, const char* utf8) {
+bool pasteText(HWND hwnd, std::string_view utf8) {
     QWidget* w = viewWidget(hwnd);
-    if (!w) return FALSE;
-    QApplication::clipboard()->setText(QString::fromUtf8(utf8));
+    if (!w) return false;
+    QApplication::clipboard()->setText(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
     press(w, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
-    return TRUE;
+    return true;
 }
+
+} // namespace pmqt

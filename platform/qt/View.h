@@ -24,6 +24,8 @@
 class QKeyEvent;
 class QMouseEvent;
 
+namespace pmqt {
+
 class View {
 public:
     explicit View(HWND hwnd) : hwnd_(hwnd) {}
@@ -57,3 +59,5 @@ bool forwardMouse(HWND hwnd, QWidget* view, QMouseEvent* e, const std::function<
 
 // A colour presentation parameter of the window (own or inherited), or fallback when none is set.
 QColor presParamColor(HWND hwnd, ULONG id, const QColor& fallback);
+
+} // namespace pmqt

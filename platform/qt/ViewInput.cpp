@@ -7,6 +7,8 @@
 #include "platform/qt/QtPrivate.h"
 #include "platform/win/Input.h"
 
+namespace pmqt {
+
 namespace {
 
 class QtNative final : public NativeInput {
@@ -89,3 +91,5 @@ QColor presParamColor(HWND hwnd, ULONG id, const QColor& fallback) {
     return WinQueryPresParam(hwnd, id, 0, nullptr, sizeof bgr, bgr, 0) == sizeof bgr ? fromPmColor(bgr)
                                                                                      : fallback;
 }
+
+} // namespace pmqt

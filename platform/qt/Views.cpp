@@ -5,6 +5,8 @@
 #include "platform/qt/ControlViews.h"
 #include "platform/qt/QtPrivate.h"
 
+namespace pmqt {
+
 namespace {
 
 struct ViewKind {
@@ -27,3 +29,5 @@ ViewFactory viewFactoryFor(const char* className) {
         if (className && std::strcmp(k.className, className) == 0) return k.factory;
     return nullptr;
 }
+
+} // namespace pmqt

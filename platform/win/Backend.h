@@ -1,9 +1,17 @@
 // The seam between the window core (the model) and the toolkit adapter that mirrors it on screen.
-// The core depends only on this interface. A program that links platform_qt gets the Qt adapter
-// (memoleafToolkitBackend below); without it the core runs headless, which the model tests use.
+// The core reaches the toolkit only through the one Backend installed at start; with none it runs
+// headless, which the model tests use. Every program that links platform_qt installs the Qt adapter
+// before main (platform/qt/Install.cpp); a test may install a backend of its own instead.
 #pragma once
 
+#include <string_view>
+
 #include "platform/win/Win.h"
+
+// Width and height, pels.
+struct PelSize {
+    LONG cx, cy;
+};
 
 class Backend {
 public:
@@ -32,16 +40,41 @@ public:
     virtual LONG desktopHeight() = 0;
     // Pointer position in desktop PM coordinates.
     virtual POINTL pointerPos() = 0;
+
+    // The system font's average character width and height: the base of dialog units.
+    virtual PelSize systemCharSize() = 0;
+    // Pels per line of a list box in its current font, as its view draws the lines.
+    virtual LONG listItemHeight(HWND box) = 0;
+    // Toolkit thread: shows the menu window as a pop-up menu with its top-left corner at a desktop
+    // point and returns at once; FALSE when it cannot. The view reports the choice and the end.
+    virtual bool showPopupMenu(HWND menu, POINTL desktop, LONG idItem, ULONG options) = 0;
+    // Chooses an item of the menu's open pop-up through its view, as a click would; FALSE when
+    // the menu is not shown.
+    virtual bool chooseInPopupMenu(HWND menu, USHORT id) = 0;
+    // The menu window is being destroyed: its pop-up leaves the screen at once.
+    virtual void destroyPopupMenu(HWND menu) = 0;
+
+    // For tests: types text (LF as Enter) or pastes it into a window's view as the user would,
+    // through the toolkit's own key events; FALSE when the window has no view.
+    virtual bool typeText(HWND hwnd, std::string_view text) = 0;
+    virtual bool pasteText(HWND hwnd, std::string_view text) = 0;
 };
 
-// Defined by platform_qt; absent (null) when the program does not link it.
-extern "C" Backend* memoleafToolkitBackend() __attribute__((weak));
+// Installs the process's backend, once and before any message queue exists: anything else is a
+// fault of the program, which then ends with a message instead of running half on screen.
+void WinInstallBackend(Backend& backend);
+// The installed backend, nullptr when the process runs headless.
+Backend* WinQueryBackend();
 
-// What only the toolkit adapter may tell the core. The key makes the calls visible at the call
-// site; tests may use it to play the adapter.
+namespace pmqt {
+class Adapter;
+}
+
+// What only the toolkit adapter may tell the core. Only the adapter can make the key, which also
+// makes the calls visible at the call site.
 class ToolkitKey {
-public:
     constexpr ToolkitKey() = default;
+    friend class pmqt::Adapter;
 };
 
 // The window manager moved or sized a top-level frame (desktop PM coordinates).

@@ -111,6 +111,11 @@ void registerButtonClass() {
     WinRegisterSystemClass(WC_BUTTON, buttonProc, 0, 0);
 }
 
+USHORT buttonCheck(HWND button) {
+    const ButtonData* d = data(button);
+    return d ? d->check : 0;
+}
+
 void buttonUserClick(HWND button) {
     if (ButtonData* d = data(button)) click(button, *d);
 }

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/res/Templates.h"
+#include "platform/win/Backend.h"
 #include "platform/win/ControlState.h"
 #include "platform/win/DialogKeys.h"
 #include "platform/win/Dialogs.h"
@@ -135,9 +136,9 @@ ULONG modalLoop(HWND dlg, const std::optional<TestDialogAnswer>& answer) {
 } // namespace
 
 Point dialogUnits() {
-    LONG cx = 0, cy = 0;
-    if (memoleafSystemCharSize) memoleafSystemCharSize(&cx, &cy);
-    return {cx > 0 ? cx : 8, cy > 0 ? cy : 16};
+    PelSize size{0, 0};
+    if (Backend* toolkit = WinQueryBackend()) size = toolkit->systemCharSize();
+    return {size.cx > 0 ? size.cx : 8, size.cy > 0 ? size.cy : 16};
 }
 
 MRESULT callFrameProc(HWND dlg, ULONG msg, MPARAM mp1, MPARAM mp2) {

@@ -28,6 +28,3 @@ void forgetDeadDialogs();
 void forgetDialog(HWND dlg);
 
 } // namespace win
-
-// Supplied by the toolkit adapter when linked: the system font's average character size.
-extern "C" void memoleafSystemCharSize(LONG* cx, LONG* cy) __attribute__((weak));

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/text/Utf8.h"
+#include "platform/win/Backend.h"
 #include "platform/win/ControlState.h"
 #include "platform/win/DialogKeys.h"
 
@@ -141,6 +142,16 @@ void registerListBoxClass() {
     WinRegisterSystemClass(WC_LISTBOX, listBoxProc, 0, 0);
 }
 
+const ListItems* listBoxItems(HWND box) {
+    const ListBoxData* d = data(box);
+    return d ? &d->items : nullptr;
+}
+
+LONG listBoxTop(HWND box) {
+    const ListBoxData* d = data(box);
+    return d ? d->top : 0;
+}
+
 void listBoxUserClick(HWND box, LONG index) {
     ListBoxData* d = data(box);
     if (!d) return;
@@ -167,7 +178,8 @@ namespace win {
 
 LONG listBoxItemHeight(HWND box) {
     constexpr LONG headless = 16; // the default font's line height on a typical desktop
-    LONG h = memoleafListItemHeight ? memoleafListItemHeight(box) : headless;
+    Backend* toolkit = WinQueryBackend();
+    LONG h = toolkit ? toolkit->listItemHeight(box) : headless;
     return h > 0 ? h : headless;
 }
 

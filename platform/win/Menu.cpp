@@ -6,6 +6,7 @@
 
 #include "platform/res/Templates.h"
 #include "platform/text/Utf8.h"
+#include "platform/win/Backend.h"
 #include "platform/win/ControlState.h"
 #include "platform/win/Frame.h"
 #include <atomic>
@@ -146,7 +147,7 @@ MRESULT systemMenuButton(HWND hwnd, ULONG msg) {
 // A menu destroyed while it is open on screen closes there too.
 MRESULT destroyed(HWND hwnd) {
     if (openPopup() != hwnd) return 0;
-    if (memoleafDestroyPopupMenu) memoleafDestroyPopupMenu(hwnd);
+    if (Backend* toolkit = WinQueryBackend()) toolkit->destroyPopupMenu(hwnd);
     popupClosed(hwnd);
     return 0;
 }
@@ -268,8 +269,9 @@ void menuUserEnd(HWND menu) {
         WinSendMsg(commandTarget(menu), WM_MENUEND, MPFROMSHORT(WinQueryWindowUShort(menu, QWS_ID)), menu);
 }
 
-MenuData* menuData(HWND menu) {
-    return data(menu);
+const MenuItems* menuItems(HWND menu) {
+    const MenuData* d = data(menu);
+    return d ? &d->items : nullptr;
 }
 
 namespace {
@@ -279,7 +281,8 @@ std::atomic<HWND> shownPopup{NULLHANDLE};
 BOOL showPopup(HWND menu, POINTL desktop, LONG idItem, ULONG options) {
     if (!data(menu)) return FALSE;
     shownPopup = menu;
-    if (memoleafShowPopupMenu && !memoleafShowPopupMenu(menu, desktop.x, desktop.y, idItem, options)) {
+    Backend* toolkit = WinQueryBackend();
+    if (toolkit && !toolkit->showPopupMenu(menu, desktop, idItem, options)) {
         shownPopup = NULLHANDLE;
         return FALSE;
     }

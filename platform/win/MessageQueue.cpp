@@ -85,7 +85,6 @@ void initializeProcess() {
         {
             Lock lock(state().lock);
             installDesktop();
-            if (memoleafToolkitBackend) state().backend = memoleafToolkitBackend();
         }
         registerSystemClasses();
     });

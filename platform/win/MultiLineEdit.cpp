@@ -191,6 +191,21 @@ void registerMleClass() {
     WinRegisterSystemClass(WC_MLE, mleProc, 0, 0);
 }
 
+const MleText* mleText(HWND mle) {
+    const MleData* d = data(mle);
+    return d ? &d->text : nullptr;
+}
+
+bool mleWraps(HWND mle) {
+    const MleData* d = data(mle);
+    return d && d->wrap;
+}
+
+bool mleReadOnly(HWND mle) {
+    const MleData* d = data(mle);
+    return d && d->readOnly;
+}
+
 size_t mleUserEdit(HWND mle, IPT start, IPT end, std::string_view text) {
     MleData* d = data(mle);
     if (!d || d->readOnly) return 0;

@@ -3,6 +3,7 @@
 #include <deque>
 #include <mutex>
 
+#include "platform/win/Backend.h"
 #include "platform/win/ControlState.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/TestHooksPrivate.h"
@@ -75,15 +76,14 @@ void WinTestResetHooks() {
     hooks().log.clear();
 }
 
-extern "C" BOOL memoleafTestTypeText(HWND hwnd, PCSZ text) __attribute__((weak));
-extern "C" BOOL memoleafTestPasteText(HWND hwnd, PCSZ text) __attribute__((weak));
-
 BOOL WinTestTypeText(HWND hwnd, PCSZ text) {
-    return memoleafTestTypeText && memoleafTestTypeText(hwnd, text);
+    Backend* toolkit = WinQueryBackend();
+    return toolkit && text && toolkit->typeText(hwnd, text);
 }
 
 BOOL WinTestPasteText(HWND hwnd, PCSZ text) {
-    return memoleafTestPasteText && memoleafTestPasteText(hwnd, text);
+    Backend* toolkit = WinQueryBackend();
+    return toolkit && text && toolkit->pasteText(hwnd, text);
 }
 
 HWND WinTestOpenPopupMenu() {
@@ -92,7 +92,8 @@ HWND WinTestOpenPopupMenu() {
 
 BOOL WinTestChooseMenuItem(HWND menu, USHORT id) {
     if (!menu || openPopup() != menu) return FALSE;
-    if (memoleafChooseInPopup && memoleafChooseInPopup(menu, id)) return TRUE;
+    Backend* toolkit = WinQueryBackend();
+    if (toolkit && toolkit->chooseInPopupMenu(menu, id)) return TRUE;
     menuUserChoose(menu, id);
     menuUserEnd(menu);
     return TRUE;

@@ -1,4 +1,7 @@
 // The table of window records and the lookups every API entry starts with.
+#include <cstdio>
+#include <cstdlib>
+
 #include "platform/dos/CritSec.h"
 #include "platform/win/WinPrivate.h"
 
@@ -94,6 +97,27 @@ void installDesktop() {
 }
 
 } // namespace win
+
+namespace {
+
+// Installing the toolkit wrongly is a fault of the program: it must not go on half on screen.
+[[noreturn]] void installFault(const char* what) {
+    std::fprintf(stderr, "memoleaf: %s\n", what);
+    std::abort();
+}
+
+} // namespace
+
+void WinInstallBackend(Backend& backend) {
+    win::Lock lock(win::state().lock);
+    if (win::state().backend) installFault("a second toolkit backend was installed");
+    if (!win::state().queues.empty()) installFault("the toolkit backend was installed after a message queue");
+    win::state().backend = &backend;
+}
+
+Backend* WinQueryBackend() {
+    return win::state().backend;
+}
 
 ERRORID WinGetLastError(HAB) {
     win::apiEntry();

@@ -10,11 +10,10 @@
 
 #include "platform/Pm.h"
 #include "platform/res/Module.h"
+#include "platform/win/Backend.h"
 #include "platform/win/TestHooks.h"
 
 namespace fs = std::filesystem;
-
-extern "C" void memoleafSystemCharSize(LONG* cx, LONG* cy) __attribute__((weak));
 
 namespace {
 
@@ -131,9 +130,8 @@ protected:
 };
 
 TEST_P(Screenshots, DialogsSizedInSystemFontUnits) {
-    ASSERT_TRUE(memoleafSystemCharSize) << "the toolkit adapter is linked";
-    LONG charCx = 0, charCy = 0;
-    memoleafSystemCharSize(&charCx, &charCy);
+    ASSERT_NE(WinQueryBackend(), nullptr) << "the toolkit adapter is installed";
+    const auto [charCx, charCy] = WinQueryBackend()->systemCharSize();
     for (ULONG id : {100u, 200u, 300u}) {
         SCOPED_TRACE("dialog " + std::to_string(id));
         const DialogTemplate* t = ResFindDialog(module_, id);

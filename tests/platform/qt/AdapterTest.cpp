@@ -30,7 +30,7 @@ protected:
         WinShowWindow(frame, TRUE);
         pump();
     }
-    QWidget* frameWidget() { return viewOf(frame) ? viewOf(frame)->widget() : nullptr; }
+    QWidget* frameWidget() { return pmqt::viewOf(frame) ? pmqt::viewOf(frame)->widget() : nullptr; }
     QColor pixel(QPoint p) { return frameWidget()->grab().toImage().pixelColor(p); }
 
     HWND frame = NULLHANDLE, client = NULLHANDLE;
@@ -38,18 +38,18 @@ protected:
 
 TEST_F(AdapterTest, ShownFramesBecomeUndecoratedWindowsAtTheirPmPlace) {
     pump();
-    EXPECT_EQ(viewOf(frame), nullptr) << "a frame never shown has no widget";
+    EXPECT_EQ(pmqt::viewOf(frame), nullptr) << "a frame never shown has no widget";
     show();
     QWidget* w = frameWidget();
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->isVisible());
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_TRUE(w->windowFlags() & Qt::Tool) << "no FCF_TASKLIST: out of the taskbar";
-    const QRect d = desktopArea();
+    const QRect d = pmqt::desktopArea();
     EXPECT_EQ(w->geometry(), QRect(d.x() + 100, d.y() + d.height() - 200 - 160, 300, 160));
-    ASSERT_NE(viewOf(client), nullptr);
+    ASSERT_NE(pmqt::viewOf(client), nullptr);
     const LONG b = FRAME_SIZEBORDER;
-    EXPECT_EQ(viewOf(client)->widget()->geometry(),
+    EXPECT_EQ(pmqt::viewOf(client)->widget()->geometry(),
               QRect(b, b + TITLEBAR_HEIGHT, 300 - 2 * b, 160 - 2 * b - TITLEBAR_HEIGHT))
         << "the client lies below the title row, in Qt's top-down coordinates";
 
@@ -72,7 +72,8 @@ TEST_F(AdapterTest, DetachingTheTitleBarLeavesOnlyTheBorder) {
     WinSendMsg(frame, WM_UPDATEFRAME, 0, 0);
     pump();
     EXPECT_EQ(pixel(inTitle), QColor(Qt::white)) << "the title row is gone: the client shows there";
-    EXPECT_EQ(viewOf(client)->widget()->geometry().top(), FRAME_SIZEBORDER) << "the client moved up into it";
+    EXPECT_EQ(pmqt::viewOf(client)->widget()->geometry().top(), FRAME_SIZEBORDER)
+        << "the client moved up into it";
 }
 
 TEST_F(AdapterTest, QtInputArrivesAsPmMessages) {
@@ -148,7 +149,7 @@ TEST_F(AdapterTest, FrameIconComesFromTheModuleGivenAndShowsOnTheWindow) {
     EXPECT_EQ(t->images.size(), 2u) << "32 and 40 pels";
     WinShowWindow(own, TRUE);
     pump();
-    expectShowsIcon(viewOf(own)->widget()->windowIcon(), *t);
+    expectShowsIcon(pmqt::viewOf(own)->widget()->windowIcon(), *t);
     QMenu* windowList = pmqt::windowListMenu();
     ASSERT_NE(windowList, nullptr);
     emit windowList->aboutToShow();
@@ -167,7 +168,7 @@ TEST_F(AdapterTest, FrameIconComesFromTheModuleGivenAndShowsOnTheWindow) {
     EXPECT_EQ(WinQueryFrameIcon(bare), NULLHANDLE) << "no fallback to the program's own icon";
     WinShowWindow(bare, TRUE);
     pump();
-    EXPECT_TRUE(viewOf(bare)->widget()->windowIcon().isNull());
+    EXPECT_TRUE(pmqt::viewOf(bare)->widget()->windowIcon().isNull());
     WinDeleteLibrary(hab, library);
 
     WinDestroyWindow(own);

@@ -21,7 +21,7 @@ TEST_F(PointerTest, SystemPointersHaveTheirShapes) {
         const HPOINTER pointer = WinQuerySysPointer(HWND_DESKTOP, c.id, FALSE);
         ASSERT_NE(pointer, NULLHANDLE) << c.id;
         EXPECT_EQ(WinQuerySysPointer(HWND_DESKTOP, c.id, TRUE), pointer) << "a copy of a shared pointer";
-        EXPECT_EQ(pointerCursor(pointer).shape(), c.shape) << c.id;
+        EXPECT_EQ(pmqt::pointerCursor(pointer).shape(), c.shape) << c.id;
     }
     EXPECT_FALSE(WinDestroyPointer(WinQuerySysPointer(HWND_DESKTOP, SPTR_FILE, TRUE)));
     EXPECT_NE(WinQuerySysPointer(HWND_DESKTOP, SPTR_FILE, FALSE), NULLHANDLE) << "still there";
@@ -30,7 +30,7 @@ TEST_F(PointerTest, SystemPointersHaveTheirShapes) {
 TEST_F(PointerTest, UnknownNumbersAndHandlesGiveNoPointer) {
     EXPECT_EQ(WinQuerySysPointer(HWND_DESKTOP, 0, FALSE), NULLHANDLE);
     EXPECT_EQ(WinQuerySysPointer(HWND_DESKTOP, 4, FALSE), NULLHANDLE);
-    EXPECT_EQ(pointerCursor(0x7777).shape(), Qt::ArrowCursor);
+    EXPECT_EQ(pmqt::pointerCursor(0x7777).shape(), Qt::ArrowCursor);
 }
 
 } // namespace

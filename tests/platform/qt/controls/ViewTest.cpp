@@ -38,7 +38,7 @@ protected:
     }
     template <class Widget>
     Widget* widgetOf(HWND hwnd) {
-        View* view = viewOf(hwnd);
+        pmqt::View* view = pmqt::viewOf(hwnd);
         return view ? dynamic_cast<Widget*>(view->widget()) : nullptr;
     }
     HWND frame = NULLHANDLE, client = NULLHANDLE, mle = NULLHANDLE;

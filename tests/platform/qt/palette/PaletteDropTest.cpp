@@ -69,8 +69,8 @@ protected:
     void dropOn(HWND target, QMimeData& data, Qt::KeyboardModifiers modifiers) {
         POINTL pt{60, 30};
         WinMapWindowPoints(target, HWND_DESKTOP, &pt, 1);
-        QWidget* window = viewOf(frame_)->widget();
-        const QPointF local = window->mapFromGlobal(toScreen(pt.x, pt.y, 1, 1).topLeft());
+        QWidget* window = pmqt::viewOf(frame_)->widget();
+        const QPointF local = window->mapFromGlobal(pmqt::toScreen(pt.x, pt.y, 1, 1).topLeft());
         QDragEnterEvent enter(local.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, modifiers);
         QApplication::sendEvent(window, &enter);
         QDropEvent drop(local, Qt::CopyAction, &data, Qt::LeftButton, modifiers);
