@@ -1,6 +1,7 @@
 // Presentation parameters: kept on the window exactly as set. Without QPF_NOINHERIT a query that
 // finds nothing on the window goes on to its owner, or else its parent, up to the desktop.
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "platform/win/WinPrivate.h"
@@ -56,6 +57,30 @@ BOOL changed(HWND hwnd, ULONG id, bool set, ULONG cb, const void* value) {
 }
 
 } // namespace
+
+// The records are packed, so each field is copied out rather than read in place.
+bool win::readPresParams(const void* presParams, std::map<ULONG, std::vector<BYTE>>& out) {
+    if (!presParams) return true;
+    const auto* bytes = static_cast<const BYTE*>(presParams);
+    ULONG total;
+    std::memcpy(&total, bytes + offsetof(PRESPARAMS, cb), sizeof total);
+    const BYTE* records = bytes + offsetof(PRESPARAMS, aparam);
+    constexpr ULONG head = offsetof(PARAM, ab);
+    for (ULONG used = 0; used < total;) {
+        if (total - used < head) return false;
+        ULONG id, cb;
+        std::memcpy(&id, records + used + offsetof(PARAM, id), sizeof id);
+        std::memcpy(&cb, records + used + offsetof(PARAM, cb), sizeof cb);
+        if (cb > total - used - head) return false;
+        const BYTE* value = records + used + head;
+        if (cb)
+            out[id].assign(value, value + cb);
+        else
+            out.erase(id); // as WinSetPresParam with no bytes
+        used += head + cb;
+    }
+    return true;
+}
 
 BOOL WinSetPresParam(HWND hwnd, ULONG id, ULONG cb, const void* value) {
     apiEntry();

@@ -261,6 +261,18 @@ inline constexpr ULONG PP_BORDERCOLOR = 6;
 
 inline constexpr ULONG QPF_NOINHERIT = 0x0001;
 
+// Presentation parameters a window is created with (WinCreateWindow): cb bytes of PARAM records,
+// packed one after another, each its id, its cb and cb bytes of value (ab).
+struct PARAM {
+    ULONG id;
+    ULONG cb;
+    BYTE ab[1];
+};
+struct PRESPARAMS {
+    ULONG cb;
+    PARAM aparam[1];
+};
+
 // ---------------------------------------------------------------------------------------------
 // Errors reported by WinGetLastError.
 inline constexpr ERRORID PMERR_OK = 0;
@@ -296,6 +308,8 @@ ERRORID WinGetLastError(HAB hab);
 // ---------------------------------------------------------------------------------------------
 // Classes and windows.
 BOOL WinRegisterClass(HAB hab, PCSZ className, PFNWP proc, ULONG classStyle, ULONG cbWindowData);
+// presParams (a PRESPARAMS, or null) are the window's own before it receives WM_CREATE; a record
+// that runs past cb fails the call with PMERR_INVALID_PARAMETER.
 HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x, LONG y, LONG cx, LONG cy,
                      HWND owner, HWND insertBehind, ULONG id, PVOID ctlData, PVOID presParams);
 // Always created invisible whatever the style; the client receives WM_CREATE before it returns.

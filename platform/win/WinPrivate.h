@@ -148,6 +148,10 @@ void registerFrameControlClasses();
 // When the key matches the table of target's frame, posts the command and returns TRUE.
 bool translateAccelerator(HWND target, MPARAM mp1, MPARAM mp2);
 
+// ---- PresParams.cpp
+// Adds the values of a PRESPARAMS buffer (null: none) to out; false when a record runs past its cb.
+bool readPresParams(const void* presParams, std::map<ULONG, std::vector<BYTE>>& out);
+
 // ---- Focus.cpp
 void windowGoing(HWND hwnd); // lock held: clears focus and activation held inside hwnd's tree
 

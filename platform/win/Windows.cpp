@@ -98,7 +98,7 @@ void removeTree(HWND hwnd) {
 } // namespace
 
 HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x, LONG y, LONG cx, LONG cy,
-                     HWND owner, HWND insertBehind, ULONG id, PVOID ctlData, PVOID) {
+                     HWND owner, HWND insertBehind, ULONG id, PVOID ctlData, PVOID presParams) {
     apiEntry();
     HWND handle;
     {
@@ -115,6 +115,11 @@ HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x
         }
         Window* p = find(parent);
         if (!p || (owner && !find(owner))) return NULLHANDLE;
+        std::map<ULONG, std::vector<BYTE>> initial;
+        if (!readPresParams(presParams, initial)) {
+            setError(PMERR_INVALID_PARAMETER);
+            return NULLHANDLE;
+        }
         auto w = std::make_unique<Window>();
         w->handle = handle = allocateWindowHandle();
         w->cls = cls->second.get();
@@ -128,6 +133,7 @@ HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x
         w->cy = std::max<LONG>(cy, 0);
         w->words.assign(std::max<ULONG>(1, (w->cls->cbWindowData + 3) / 4), 0);
         w->text = text ? text : "";
+        w->presParams = std::move(initial); // its own from the start: WM_CREATE can query them
         w->queue = q;
         link(*w, *p, insertBehind == HWND_BOTTOM ? HWND_BOTTOM : insertBehind ? insertBehind : HWND_TOP);
         state().windows.emplace(handle, std::move(w));

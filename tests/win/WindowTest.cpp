@@ -253,6 +253,81 @@ TEST_F(WinTest, PresentationParametersRoundTripAndInherit) {
     EXPECT_EQ(WinQueryPresParam(edit, PP_FONTNAMESIZE, 0, nullptr, sizeof buf, buf, 0), 0u);
 }
 
+// What a window saw of its own presentation parameters while it was being created.
+std::string fontAtCreate, colourAtCreate;
+MRESULT queryAtCreate(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_CREATE) {
+        char buf[255];
+        const ULONG n = WinQueryPresParam(h, PP_FONTNAMESIZE, 0, nullptr, sizeof buf, buf, QPF_NOINHERIT);
+        fontAtCreate.assign(buf, n);
+        const ULONG m = WinQueryPresParam(h, PP_BACKGROUNDCOLOR, 0, nullptr, sizeof buf, buf, QPF_NOINHERIT);
+        colourAtCreate.assign(buf, m);
+    }
+    return WinDefWindowProc(h, msg, mp1, mp2);
+}
+
+// A PRESPARAMS buffer: the total, then each record's id, length and bytes, packed. The total
+// differs from the bytes of the records by skew; a positive skew adds that many zero bytes.
+std::vector<BYTE> presParams(const std::vector<std::pair<ULONG, std::string>>& values, LONG skew = 0) {
+    std::vector<BYTE> out(sizeof(ULONG));
+    const auto put = [&out](const void* p, size_t n) {
+        const auto* b = static_cast<const BYTE*>(p);
+        out.insert(out.end(), b, b + n);
+    };
+    for (const auto& [id, value] : values) {
+        const auto cb = static_cast<ULONG>(value.size());
+        put(&id, sizeof id);
+        put(&cb, sizeof cb);
+        put(value.data(), value.size());
+    }
+    const auto total = static_cast<ULONG>(static_cast<LONG>(out.size() - sizeof(ULONG)) + skew);
+    std::memcpy(out.data(), &total, sizeof total);
+    if (skew > 0) out.resize(out.size() + static_cast<size_t>(skew));
+    return out;
+}
+
+TEST_F(WinTest, PresentationParametersGivenAtCreationAreTheWindowsOwnFromWmCreate) {
+    ASSERT_TRUE(WinRegisterClass(hab, "QueryAtCreate", queryAtCreate, 0, 4));
+    const std::string font("8.Helv\0", 7), colour("\x10\x20\x30", 3);
+    // The font's odd length leaves the colour's record unaligned.
+    std::vector<BYTE> pp = presParams({{PP_FONTNAMESIZE, font}, {PP_BACKGROUNDCOLOR, colour}});
+    const HWND w = WinCreateWindow(HWND_DESKTOP, "QueryAtCreate", "", 0, 0, 0, 100, 50, NULLHANDLE, HWND_TOP,
+                                   1, nullptr, pp.data());
+    ASSERT_NE(w, NULLHANDLE);
+    EXPECT_EQ(fontAtCreate, font);
+    EXPECT_EQ(colourAtCreate, colour);
+    char buf[255];
+    HWND child = recorded(w);
+    EXPECT_EQ(WinQueryPresParam(child, PP_FONTNAMESIZE, 0, nullptr, sizeof buf, buf, 0), 7u)
+        << "a child inherits them like any other";
+
+    struct Case {
+        const char* name;
+        const std::vector<BYTE> buffer;
+        bool created;
+        std::string font; // what WM_CREATE saw
+    } cases[] = {
+        {"no records", presParams({}), true, ""},
+        {"a later record of the same id wins",
+         presParams({{PP_FONTNAMESIZE, font}, {PP_FONTNAMESIZE, "9.Tms"}}), true, "9.Tms"},
+        {"an empty value is no value", presParams({{PP_FONTNAMESIZE, ""}}), true, ""},
+        {"a record running past the total", presParams({{PP_FONTNAMESIZE, font}}, -1), false, "unset"},
+        {"a total too small for a record's head", presParams({}, 5), false, "unset"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fontAtCreate = "unset";
+        std::vector<BYTE> buffer = c.buffer;
+        const HWND h = WinCreateWindow(HWND_DESKTOP, "QueryAtCreate", "", 0, 0, 0, 10, 10, NULLHANDLE,
+                                       HWND_TOP, 2, nullptr, buffer.data());
+        EXPECT_EQ(h != NULLHANDLE, c.created);
+        EXPECT_EQ(fontAtCreate, c.font) << "a refused window never gets WM_CREATE";
+        if (!c.created) {
+            EXPECT_EQ(WinGetLastError(hab), PMERR_INVALID_PARAMETER);
+        }
+    }
+}
+
 PFNWP frameProcs = nullptr;
 MRESULT recordingFrame(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
     MessageLog::instance().add(h, msg, mp1, mp2);
