@@ -130,8 +130,7 @@ void serveGeometry(LONG code, LONG n, LONG a, LONG b) {
 }
 
 // Carries out one request of the block (any code but 0), writing its Result; ServerMutex is held.
-void serveRequest() {
-    const LONG code = block().CommandCode;
+void serveRequest(LONG code) {
     const LONG n = block().NoteNumber;
     switch (code) {
     case CMD_CREATE: create(n); break;
@@ -158,15 +157,19 @@ void ControlServer(ULONG) {
     for (;;) {
         DosWaitEventSem(block().RequestEvent, SEM_INDEFINITE_WAIT);
         DosRequestMutexSem(ServerMutex, SEM_INDEFINITE_WAIT);
-        if (block().CommandCode == CMD_STOP) break;
-        serveRequest();
-        const bool quit = block().CommandCode == CMD_EXIT;
+        // Read once: after DoneEvent the client may release RequestMutex and the next one write
+        // its own code into the block.
+        const LONG code = block().CommandCode;
+        // The stop request comes from the window thread at shutdown, which holds RequestMutex and
+        // waits for this thread to end, not for DoneEvent. Keeping ServerMutex means no request
+        // is served any more while the block and the note records go away.
+        if (code == CMD_STOP) break;
+        serveRequest(code);
         DosReleaseMutexSem(ServerMutex);
         ULONG posts = 0;
         DosResetEventSem(block().RequestEvent, &posts);
         DosPostEventSem(block().DoneEvent);
-        if (quit) WinPostMsg(block().TargetWindow, WM_QUIT, 0, 0);
-        if (block().CommandCode == CMD_STOP) break;
+        if (code == CMD_EXIT) WinPostMsg(block().TargetWindow, WM_QUIT, 0, 0);
     }
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
