@@ -6,13 +6,12 @@
 #include "platform/win/Win.h"
 
 namespace {
-constexpr ULONG PollInterval = 10;
-}
+// Exactly the hand-overs: WM_USER+1005 among them is the find dialog's message to the notes list.
+constexpr MSGRANGE HandOvers[] = {{WMU_CREATENOTE, WMU_EMPTYNOTE}, {WMU_APPENDTEXT, WMU_APPENDTEXT}};
+} // namespace
 
 void RequestMutexServingHandOvers(HMTX mutex) {
-    while (DosRequestMutexSem(mutex, PollInterval) == ERROR_TIMEOUT) {
-        QMSG msg{};
-        while (WinPeekMsg(AnchorBlock, &msg, NULLHANDLE, WMU_CREATENOTE, WMU_APPENDTEXT, PM_REMOVE))
-            WinDispatchMsg(AnchorBlock, &msg);
-    }
+    QMSG msg{};
+    while (WinRequestMutexSemOrMsg(AnchorBlock, mutex, HandOvers, std::size(HandOvers), &msg) == ERROR_INTERRUPT)
+        WinDispatchMsg(AnchorBlock, &msg);
 }

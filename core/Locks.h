@@ -5,6 +5,6 @@
 
 #include "platform/Types.h"
 
-// Takes the mutex without a time limit, dispatching the hand-over messages (WMU_*) that arrive
-// meanwhile; every other message stays queued for the message loop.
+// Takes the mutex without a time limit, dispatching the hand-over messages (WMU_*) as they arrive;
+// every other message, and the user's input, waits for the message loop.
 void RequestMutexServingHandOvers(HMTX mutex);

@@ -3,6 +3,7 @@
 #include "platform/dos/CritSec.h"
 #include "platform/dos/Dos.h"
 #include "platform/dos/SemTable.h"
+#include "platform/dos/SemWait.h"
 #include "platform/dos/Timeout.h"
 
 #include <linux/futex.h>
@@ -68,6 +69,7 @@ APIRET DosPostEventSem(HEV hev) {
     std::uint32_t before = countPost(*sem->state);
     if (before != 0) return ERROR_ALREADY_POSTED;
     wakeAll(*sem);
+    dos::wakeSleepers(*sem);
     return NO_ERROR;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/dos/CritSec.h"
 #include "platform/dos/Dos.h"
 #include "platform/dos/SemTable.h"
+#include "platform/dos/SemWait.h"
 
 #include <unistd.h>
 
@@ -132,5 +133,6 @@ APIRET DosReleaseMutexSem(HMTX hmtx) {
     state.ownerTid = 0;
     state.ownerPid = 0;
     pthread_mutex_unlock(&state.mutex);
+    dos::wakeSleepers(*sem);
     return NO_ERROR;
 }

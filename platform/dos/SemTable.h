@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace dos {
@@ -28,6 +29,10 @@ struct SemState {
     std::atomic<std::uint32_t> ownerPid;
     std::atomic<std::uint32_t> ownerTid;
     std::uint32_t depth; // requests of the owner; touched by the owner only
+    // Both kinds: counts releases, posts and interrupts, for the sleepers of SemWait (their
+    // number is in sleepers). Waited on as a futex.
+    std::atomic<std::uint32_t> wakes;
+    std::atomic<std::uint32_t> sleepers;
 };
 static_assert(std::atomic<std::uint32_t>::is_always_lock_free);
 

@@ -1,7 +1,18 @@
 // Anchor blocks, message queues and the message loop: posting, retrieving and dispatching.
+//
+// Only an unfiltered get or peek runs the toolkit. Any toolkit event may run window procedures:
+// input, activation (focus changes), geometry, close requests, even a view's first show. A
+// filtered get or peek, or a semaphore wait that serves messages, would thus send messages the
+// filter leaves out, in the middle of the caller's work. Their events stay in the toolkit's own
+// queues, in order, until the message loop's next unfiltered call; the model's queue alone is
+// filtered, and such calls wait on it (and on sends from other threads), not on the toolkit.
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <unistd.h>
 
+#include "platform/dos/Dos.h"
+#include "platform/dos/SemWait.h"
 #include "platform/win/RemoteWindows.h"
 #include "platform/win/WinPrivate.h"
 
@@ -22,6 +33,10 @@ ULONG now() {
 
 bool inRange(ULONG msg, ULONG first, ULONG last) {
     return (first == 0 && last == 0) || (msg >= first && msg <= last);
+}
+
+bool filtered(HWND filter, ULONG first, ULONG last) {
+    return filter || first || last;
 }
 
 bool matches(const QMSG& m, HWND filter, ULONG first, ULONG last) {
@@ -54,8 +69,8 @@ bool takePosted(MessageQueue& q, QMSG* out, HWND filter, ULONG first, ULONG last
     return false;
 }
 
-void waitForWork(Lock& lock, MessageQueue& q) {
-    if (!q.toolkit) {
+void waitForWork(Lock& lock, MessageQueue& q, bool toolkit) {
+    if (!toolkit) {
         q.wakeup.wait(lock);
         return;
     }
@@ -71,6 +86,48 @@ void pumpToolkit(Lock& lock, MessageQueue& q) {
     flushViews();
     state().backend->processEvents(false);
     lock.lock();
+}
+
+// Removes the first posted message in one of the ranges.
+bool takeInRanges(MessageQueue& q, QMSG* out, const MSGRANGE* ranges, ULONG count) {
+    for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
+        const bool wanted = std::any_of(ranges, ranges + count, [&](const MSGRANGE& r) {
+            return it->msg >= r.first && it->msg <= r.last && (!it->hwnd || findQuiet(it->hwnd));
+        });
+        if (!wanted) continue;
+        *out = *it;
+        q.posted.erase(it);
+        return true;
+    }
+    return false;
+}
+
+// Waits until `ready` (a request or test of the semaphore that does not wait) succeeds, or a
+// message in the ranges is queued. `ready` runs without the layer's lock (it passes the critical
+// section's gate). The queue's wake-ups reach the sleeper through q.sleeper, set under the lock
+// right after the queue was looked at, so no post or send falls between the two; a release or
+// post after the ticket was taken ends the sleep at once.
+APIRET waitServing(dos::SemWait& wait, const std::function<bool()>& ready, const MSGRANGE* ranges, ULONG count,
+                   QMSG* msg) {
+    if (!wait.valid()) return ERROR_INVALID_HANDLE;
+    if (!msg || (count && !ranges)) return ERROR_INVALID_PARAMETER;
+    for (;;) {
+        const std::uint32_t ticket = wait.ticket();
+        if (ready()) return NO_ERROR;
+        Lock lock(state().lock);
+        MessageQueue* q = currentQueue();
+        if (!q) {
+            setError(PMERR_NO_MSG_QUEUE);
+            return ERROR_INVALID_PARAMETER;
+        }
+        serveSentMessages(lock, *q);
+        if (takeInRanges(*q, msg, ranges, count)) return ERROR_INTERRUPT;
+        q->sleeper = &wait;
+        lock.unlock();
+        wait.sleep(ticket);
+        lock.lock();
+        q->sleeper = nullptr;
+    }
 }
 
 bool post(MessageQueue& q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -203,7 +260,7 @@ BOOL WinGetMsg(HAB, QMSG* msg, HWND filter, ULONG first, ULONG last) {
             if (!translated) break;
             continue;
         }
-        waitForWork(lock, *q);
+        waitForWork(lock, *q, q->toolkit && !filtered(filter, first, last));
     }
     return msg->msg != WM_QUIT;
 }
@@ -217,8 +274,10 @@ BOOL WinPeekMsg(HAB, QMSG* msg, HWND filter, ULONG first, ULONG last, ULONG opti
         return FALSE;
     }
     serveSentMessages(lock, *q);
-    pumpToolkit(lock, *q);
-    serveSentMessages(lock, *q);
+    if (!filtered(filter, first, last)) {
+        pumpToolkit(lock, *q);
+        serveSentMessages(lock, *q);
+    }
     for (;;) {
         if (!takePosted(*q, msg, filter, first, last, options & PM_REMOVE)) return FALSE;
         if (msg->msg != WM_CHAR || !(options & PM_REMOVE)) return TRUE;
@@ -263,4 +322,18 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
         return FALSE;
     }
     return post(*it->second, NULLHANDLE, msg, mp1, mp2);
+}
+
+APIRET WinRequestMutexSemOrMsg(HAB, HMTX mutex, const MSGRANGE* ranges, ULONG count, QMSG* msg) {
+    apiEntry();
+    dos::SemWait wait(dos::SemKind::Mutex, mutex);
+    return waitServing(
+        wait, [mutex] { return DosRequestMutexSem(mutex, SEM_IMMEDIATE_RETURN) == NO_ERROR; }, ranges, count, msg);
+}
+
+APIRET WinWaitEventSemOrMsg(HAB, HEV event, const MSGRANGE* ranges, ULONG count, QMSG* msg) {
+    apiEntry();
+    dos::SemWait wait(dos::SemKind::Event, event);
+    return waitServing(
+        wait, [event] { return DosWaitEventSem(event, SEM_IMMEDIATE_RETURN) == NO_ERROR; }, ranges, count, msg);
 }

@@ -295,7 +295,19 @@ BOOL WinDestroyMsgQueue(HMQ hmq);
 // Waits for the next posted or input message; serves messages sent by other threads meanwhile.
 // Accelerators are translated before the message is returned. FALSE for WM_QUIT.
 BOOL WinGetMsg(HAB hab, QMSG* msg, HWND filter, ULONG first, ULONG last);
+// With a filter (a window or a message range) neither runs the toolkit: user input and every
+// other toolkit event wait, in order, for the next call without a filter.
 BOOL WinPeekMsg(HAB hab, QMSG* msg, HWND filter, ULONG first, ULONG last, ULONG options);
+// Semaphore waits of a thread with a queue: they end when the caller owns the mutex or the event
+// is posted (NO_ERROR), or when a message in one of the ranges (first to last, inclusive) is
+// posted to the caller, which is removed into *msg (ERROR_INTERRUPT). Sends from other threads
+// are served meanwhile; nothing else runs, the toolkit's events included. They wake on the
+// semaphore or the queue, never on a clock. ERROR_INVALID_HANDLE for a bad semaphore.
+struct MSGRANGE {
+    ULONG first, last;
+};
+APIRET WinRequestMutexSemOrMsg(HAB hab, HMTX mutex, const MSGRANGE* ranges, ULONG count, QMSG* msg);
+APIRET WinWaitEventSemOrMsg(HAB hab, HEV event, const MSGRANGE* ranges, ULONG count, QMSG* msg);
 MRESULT WinDispatchMsg(HAB hab, const QMSG* msg);
 // From any thread (and, for handles of another process of the same user, from that process).
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

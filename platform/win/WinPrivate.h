@@ -18,6 +18,10 @@
 #include "platform/win/Win.h"
 #include "platform/win/WindowClass.h"
 
+namespace dos {
+class SemWait;
+}
+
 namespace win {
 
 struct MessageQueue;
@@ -72,6 +76,7 @@ struct MessageQueue {
     std::deque<QMSG> posted;                       // FIFO
     std::deque<std::shared_ptr<SentMessage>> sent; // sends from other threads, FIFO
     std::condition_variable wakeup;                // waited on with State::lock held
+    dos::SemWait* sleeper = nullptr;               // the owner's semaphore wait, woken with the queue
 };
 
 struct Accelerators {

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "platform/dos/CritSec.h"
+#include "platform/dos/SemWait.h"
 #include "platform/win/WinPrivate.h"
 
 namespace win {
@@ -74,6 +75,7 @@ bool isVisibleTree(HWND hwnd) {
 
 void wakeQueue(MessageQueue& q) {
     q.wakeup.notify_all();
+    if (q.sleeper) q.sleeper->interrupt();
     if (q.toolkit && state().backend) state().backend->wake();
 }
 
