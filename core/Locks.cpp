@@ -12,6 +12,7 @@ constexpr MSGRANGE HandOvers[] = {{WMU_CREATENOTE, WMU_EMPTYNOTE}, {WMU_APPENDTE
 
 void RequestMutexServingHandOvers(HMTX mutex) {
     QMSG msg{};
-    while (WinRequestMutexSemOrMsg(AnchorBlock, mutex, HandOvers, std::size(HandOvers), &msg) == ERROR_INTERRUPT)
+    while (WinRequestMutexSemOrMsg(AnchorBlock, mutex, HandOvers, std::size(HandOvers), &msg) ==
+           ERROR_INTERRUPT)
         WinDispatchMsg(AnchorBlock, &msg);
 }

@@ -88,6 +88,12 @@ void pumpToolkit(Lock& lock, MessageQueue& q) {
     lock.lock();
 }
 
+// The caller's queue; only its own thread destroys it, so it stays while the caller waits.
+MessageQueue* ownQueue() {
+    Lock lock(state().lock);
+    return currentQueue();
+}
+
 // Removes the first posted message in one of the ranges.
 bool takeInRanges(MessageQueue& q, QMSG* out, const MSGRANGE* ranges, ULONG count) {
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
@@ -107,19 +113,19 @@ bool takeInRanges(MessageQueue& q, QMSG* out, const MSGRANGE* ranges, ULONG coun
 // section's gate). The queue's wake-ups reach the sleeper through q.sleeper, set under the lock
 // right after the queue was looked at, so no post or send falls between the two; a release or
 // post after the ticket was taken ends the sleep at once.
-APIRET waitServing(dos::SemWait& wait, const std::function<bool()>& ready, const MSGRANGE* ranges, ULONG count,
-                   QMSG* msg) {
+APIRET waitServing(dos::SemWait& wait, const std::function<bool()>& ready, const MSGRANGE* ranges,
+                   ULONG count, QMSG* msg) {
     if (!wait.valid()) return ERROR_INVALID_HANDLE;
     if (!msg || (count && !ranges)) return ERROR_INVALID_PARAMETER;
+    MessageQueue* q = ownQueue();
+    if (!q) {
+        setError(PMERR_NO_MSG_QUEUE);
+        return ERROR_INVALID_PARAMETER;
+    }
     for (;;) {
         const std::uint32_t ticket = wait.ticket();
         if (ready()) return NO_ERROR;
         Lock lock(state().lock);
-        MessageQueue* q = currentQueue();
-        if (!q) {
-            setError(PMERR_NO_MSG_QUEUE);
-            return ERROR_INVALID_PARAMETER;
-        }
         serveSentMessages(lock, *q);
         if (takeInRanges(*q, msg, ranges, count)) return ERROR_INTERRUPT;
         q->sleeper = &wait;
@@ -328,12 +334,14 @@ APIRET WinRequestMutexSemOrMsg(HAB, HMTX mutex, const MSGRANGE* ranges, ULONG co
     apiEntry();
     dos::SemWait wait(dos::SemKind::Mutex, mutex);
     return waitServing(
-        wait, [mutex] { return DosRequestMutexSem(mutex, SEM_IMMEDIATE_RETURN) == NO_ERROR; }, ranges, count, msg);
+        wait, [mutex] { return DosRequestMutexSem(mutex, SEM_IMMEDIATE_RETURN) == NO_ERROR; }, ranges, count,
+        msg);
 }
 
 APIRET WinWaitEventSemOrMsg(HAB, HEV event, const MSGRANGE* ranges, ULONG count, QMSG* msg) {
     apiEntry();
     dos::SemWait wait(dos::SemKind::Event, event);
     return waitServing(
-        wait, [event] { return DosWaitEventSem(event, SEM_IMMEDIATE_RETURN) == NO_ERROR; }, ranges, count, msg);
+        wait, [event] { return DosWaitEventSem(event, SEM_IMMEDIATE_RETURN) == NO_ERROR; }, ranges, count,
+        msg);
 }
