@@ -40,9 +40,7 @@ bool win::translateAccelerator(HWND target, MPARAM mp1, MPARAM mp2) {
         Lock lock(state().lock);
         bool found = false;
         for (frame = frameOf(target); frame && !found;) {
-            auto t = state().frameAccels.find(frame);
-            auto table = t == state().frameAccels.end() ? state().accelTables.end()
-                                                        : state().accelTables.find(t->second);
+            auto table = state().accelTables.find(findQuiet(frame)->accel);
             if (table != state().accelTables.end())
                 for (const ACCEL& a : table->second.entries)
                     if (!found && matches(a, flags, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2)))
@@ -74,29 +72,27 @@ BOOL WinDestroyAccelTable(HACCEL haccel) {
         setError(PMERR_INVALID_PARAMETER);
         return FALSE;
     }
-    std::erase_if(state().frameAccels, [haccel](auto& e) { return e.second == haccel; });
+    for (auto& [h, w] : state().windows)
+        if (w->accel == haccel) w->accel = NULLHANDLE;
     return TRUE;
 }
 
 BOOL WinSetAccelTable(HAB, HACCEL haccel, HWND frame) {
     apiEntry();
     Lock lock(state().lock);
-    if (!find(frame)) return FALSE;
-    if (!haccel) {
-        state().frameAccels.erase(frame);
-        return TRUE;
-    }
-    if (!state().accelTables.count(haccel)) {
+    Window* w = find(frame);
+    if (!w) return FALSE;
+    if (haccel && !state().accelTables.count(haccel)) {
         setError(PMERR_INVALID_PARAMETER);
         return FALSE;
     }
-    state().frameAccels[frame] = haccel;
+    w->accel = haccel;
     return TRUE;
 }
 
 HACCEL WinQueryAccelTable(HAB, HWND frame) {
     apiEntry();
     Lock lock(state().lock);
-    auto it = state().frameAccels.find(frame);
-    return it == state().frameAccels.end() ? NULLHANDLE : it->second;
+    Window* w = findQuiet(frame);
+    return w ? w->accel : NULLHANDLE;
 }

@@ -20,9 +20,7 @@ bool inside(HWND hwnd, HWND ancestor) {
 HWND focusTarget(HWND hwnd) {
     Window* w = findQuiet(hwnd);
     if (!isFrame(*w)) return hwnd;
-    auto last = state().lastFocus.find(hwnd);
-    if (last != state().lastFocus.end() && last->second != hwnd && inside(last->second, hwnd))
-        return last->second;
+    if (w->lastFocus && w->lastFocus != hwnd && inside(w->lastFocus, hwnd)) return w->lastFocus;
     for (HWND c : w->children)
         if (findQuiet(c)->id == FID_CLIENT) return c;
     return hwnd;
@@ -84,7 +82,7 @@ BOOL WinSetFocus(HWND, HWND hwnd) {
         state().focus = newFocus;
         state().active = newActive;
         for (HWND f = frameOf(newFocus); f; f = frameOf(findQuiet(f)->parent))
-            state().lastFocus[f] = newFocus;
+            findQuiet(f)->lastFocus = newFocus;
         raise(newActive);
         noteFocusForToolkit();
     }

@@ -212,13 +212,13 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* createFlags, PCSZ 
         if (const HACCEL accel = WinLoadAccelTable(NULLHANDLE, resourceModule, resourceId)) {
             WinSetAccelTable(NULLHANDLE, accel, frame);
             Lock lock(state().lock);
-            state().loadedAccels[frame] = accel;
+            if (Window* w = findQuiet(frame)) w->loadedAccel = accel;
         }
     // The icon too: a module without it leaves the frame without one.
     if (flags & FCF_ICON)
         if (const HPOINTER icon = WinLoadPointer(HWND_DESKTOP, resourceModule, resourceId)) {
             Lock lock(state().lock);
-            state().frameIcons[frame] = icon;
+            if (Window* w = findQuiet(frame)) w->icon = icon;
         }
     formatFrame(frame);
     if (client) *client = c;
@@ -227,8 +227,8 @@ HWND WinCreateStdWindow(HWND parent, ULONG frameStyle, ULONG* createFlags, PCSZ 
 
 HPOINTER WinQueryFrameIcon(HWND frame) {
     Lock lock(state().lock);
-    auto it = state().frameIcons.find(frame);
-    return it == state().frameIcons.end() ? NULLHANDLE : it->second;
+    Window* w = findQuiet(frame);
+    return w ? w->icon : NULLHANDLE;
 }
 
 void WinToolkitFrameMoved(ToolkitKey, HWND frame, LONG x, LONG y, LONG cx, LONG cy) {

@@ -56,6 +56,11 @@ struct Window {
     std::unique_ptr<ClassData> classData;
     Rect restore{};          // place and size before SWP_MAXIMIZE, parent coordinates
     bool destroying = false; // WM_DESTROY has been sent
+    // Frames only.
+    HWND lastFocus = NULLHANDLE;     // the window inside that had the focus last
+    HACCEL accel = NULLHANDLE;       // the accelerator table (WinSetAccelTable)
+    HACCEL loadedAccel = NULLHANDLE; // the table it loaded itself (FCF_ACCELTABLE), freed with it
+    HPOINTER icon = NULLHANDLE;      // its FCF_ICON icon, freed with it
 };
 
 struct SentMessage {
@@ -93,12 +98,8 @@ struct State {
     std::set<HWND> dirty;     // views to bring in step, on the toolkit thread
     std::set<HWND> refreshes; // views to reload from the model
     HWND focus = NULLHANDLE;
-    HWND active = NULLHANDLE;                      // top-level frame holding the focus
-    bool focusDirty = false;                       // the toolkit has not yet been told where the focus is
-    std::unordered_map<HWND, HWND> lastFocus;      // frame -> the window inside it that had the focus
-    std::unordered_map<HWND, HACCEL> frameAccels;  // frame -> its accelerator table
-    std::unordered_map<HWND, HACCEL> loadedAccels; // frame -> the table it loaded itself, freed with it
-    std::unordered_map<HWND, HPOINTER> frameIcons; // frame -> its FCF_ICON icon, freed with it
+    HWND active = NULLHANDLE; // top-level frame holding the focus
+    bool focusDirty = false;  // the toolkit has not yet been told where the focus is
     Backend* backend = nullptr;
     LHANDLE nextLocalHandle = 0x100;
 };
@@ -106,15 +107,14 @@ struct State {
 State& state();
 using Lock = std::unique_lock<std::mutex>;
 
-// ---- Errors.cpp
-void setError(ERRORID error);
-void apiEntry();
-
 // ---- Handles.cpp
 HWND allocateWindowHandle();
 LHANDLE allocateLocalHandle(); // with the lock held
 
-// ---- WindowTable.cpp (lock held)
+// ---- WindowTable.cpp
+void setError(ERRORID error); // the calling thread's WinGetLastError
+void apiEntry();              // every API entry, before it takes the lock
+// The rest with the lock held.
 Window* find(HWND hwnd);      // null for dead handles; records PMERR_INVALID_HWND
 Window* findQuiet(HWND hwnd); // null, no error
 MessageQueue* currentQueue(); // the calling thread's queue, or null

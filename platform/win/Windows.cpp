@@ -73,20 +73,13 @@ void removeTree(HWND hwnd) {
     if (Window* w = findQuiet(hwnd)) unlink(*w);
     for (HWND h : tree) {
         auto it = state().windows.find(h);
+        const Window& w = *it->second;
+        if (w.loadedAccel) state().accelTables.erase(w.loadedAccel);
+        if (w.icon) icons.push_back(w.icon);
         dead.push_back(std::move(it->second));
         state().windows.erase(it);
         state().dirty.erase(h);
         state().refreshes.erase(h);
-        state().lastFocus.erase(h);
-        state().frameAccels.erase(h);
-        if (auto loaded = state().loadedAccels.find(h); loaded != state().loadedAccels.end()) {
-            state().accelTables.erase(loaded->second);
-            state().loadedAccels.erase(loaded);
-        }
-        if (auto icon = state().frameIcons.find(h); icon != state().frameIcons.end()) {
-            icons.push_back(icon->second);
-            state().frameIcons.erase(icon);
-        }
         removeSwitchEntry(h);
     }
     lock.unlock();
