@@ -4,8 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
-#include <cstdlib>
-#include <xcb/xcb.h>
 
 #include "platform/qt/Conversions.h"
 #include "platform/qt/QtPrivate.h"
@@ -16,16 +14,7 @@ namespace pmqt {
 
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr std::size_t kEchoes = 16; // geometry requests remembered while their echo is pending
-// A window manager keeps placing a window for a while after mapping it or after a request of
-// ours: until it has been quiet this long, and at least kMapSettle after a map, the model wins.
-constexpr auto kQuiet = 300ms;
-constexpr auto kMapSettle = 1000ms;
-constexpr int kReasserts = 3;         // then what the window manager insists on goes into the model
-constexpr auto kRecheck = 150ms;      // an outside move counts once X still shows it this much later
-constexpr auto kSystemMoveQuiet = 1s; // a system move or size has ended when X is quiet this long
 
 bool isFrameWindow(HWND hwnd) {
     PCSZ cls = WinQueryClassName(hwnd);
@@ -52,27 +41,6 @@ std::vector<HWND> childrenBottomUp(HWND parent) {
     return out;
 }
 
-xcb_connection_t* xConnection() {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
-// Where the X server has the window, in root coordinates: the toolkit's own idea can be stale
-// when a window manager reparents the window and then moves its frame without telling it.
-QRect xGeometry(xcb_connection_t* c, xcb_window_t w) {
-    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
-    if (!size) return QRect();
-    const xcb_window_t root = size->root;
-    const QSize extent(size->width, size->height);
-    std::free(size);
-    xcb_translate_coordinates_reply_t* at =
-        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
-    if (!at) return QRect();
-    const QRect r(QPoint(at->dst_x, at->dst_y), extent);
-    std::free(at);
-    return r;
-}
-
 Qt::WindowFlags flagsFor(HWND hwnd) {
     Qt::WindowFlags f = Qt::Window | Qt::FramelessWindowHint;
     // Only frames with a switch-list entry appear in the desktop's taskbar.
@@ -82,19 +50,13 @@ Qt::WindowFlags flagsFor(HWND hwnd) {
 
 } // namespace
 
-TopLevelView::TopLevelView(HWND hwnd) : QWidget(nullptr, flagsFor(hwnd)), View(hwnd), tracker_(*this, hwnd) {
+TopLevelView::TopLevelView(HWND hwnd)
+    : QWidget(nullptr, flagsFor(hwnd)), View(hwnd), tracker_(*this, hwnd), placement_(*this) {
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     if (const QIcon icon = frameIcon(hwnd); !icon.isNull()) setWindowIcon(icon);
     registerView(hwnd, this);
-    for (QTimer* t : {&settle_, &recheck_, &systemMove_})
-        t->setSingleShot(true);
-    recheck_.setInterval(kRecheck);
-    systemMove_.setInterval(kSystemMoveQuiet);
-    connect(&settle_, &QTimer::timeout, this, [this] { settled(); });
-    connect(&recheck_, &QTimer::timeout, this, [this] { recheck(); });
-    connect(&systemMove_, &QTimer::timeout, this, [this] { systemMoveEnded(); });
 }
 
 TopLevelView::~TopLevelView() {
@@ -113,10 +75,9 @@ void TopLevelView::sync() {
     const SWP swp = posOf(hwnd());
     const QRect want = modelGeometry();
     if (geometry() != want) {
-        requested_.push_back(want);
-        if (requested_.size() > kEchoes) requested_.pop_front();
+        expectEcho(want);
         setGeometry(want);
-        if (mapped_ && !systemMove_.isActive()) beginSettling(0ms);
+        placement_.requested();
     }
     char title[512] = {};
     WinQueryWindowText(hwnd(), sizeof title, title);
@@ -186,8 +147,7 @@ bool TopLevelView::track(USHORT flags) {
                                 (sides & TF_TOP ? Qt::TopEdge : Qt::Edges()) |
                                 (sides & TF_BOTTOM ? Qt::BottomEdge : Qt::Edges());
         if (sides == TF_MOVE ? windowHandle()->startSystemMove() : windowHandle()->startSystemResize(edges)) {
-            settle_.stop();
-            systemMove_.start();
+            placement_.systemMoveStarted();
             return true;
         }
     }
@@ -248,7 +208,7 @@ void TopLevelView::mouse(QMouseEvent* e) {
 
 // A by-hand move or size that just ended leaves the model where the window belongs.
 bool TopLevelView::afterTracker(bool taken) {
-    if (taken && !tracker_.active() && mapped_) beginSettling(0ms);
+    if (taken && !tracker_.active()) placement_.trackerEnded();
     return taken;
 }
 
@@ -282,6 +242,11 @@ QRect TopLevelView::modelGeometry() {
     return toScreen(swp.x, swp.y, std::max<LONG>(swp.cx, 1), std::max<LONG>(swp.cy, 1));
 }
 
+void TopLevelView::expectEcho(const QRect& requested) {
+    requested_.push_back(requested);
+    if (requested_.size() > kEchoes) requested_.pop_front();
+}
+
 void TopLevelView::report(const QRect& r) {
     LONG x, y, cx, cy;
     fromScreen(r, x, y, cx, cy);
@@ -291,7 +256,7 @@ void TopLevelView::report(const QRect& r) {
 }
 
 void TopLevelView::geometryFromToolkit() {
-    if (xConnection()) return geometryFromX();
+    if (X11Placement::available()) return placement_.geometryChanged();
     const QRect now = geometry();
     auto echo = std::find(requested_.begin(), requested_.end(), now);
     if (echo != requested_.end()) {
@@ -301,109 +266,8 @@ void TopLevelView::geometryFromToolkit() {
     if (isVisible() && !tracker_.active()) report(now);
 }
 
-// The toolkit saw the window move or change size; X says where it really is.
-void TopLevelView::geometryFromX() {
-    if (!isVisible() || !mapped_ || tracker_.active()) return;
-    if (systemMove_.isActive()) {
-        systemMove_.start();
-        if (const QRect x = xGeometry(xConnection(), winId()); x.isValid()) report(x);
-        return;
-    }
-    if (settle_.isActive()) return windowManagerActive();
-    const QRect x = xGeometry(xConnection(), winId());
-    if (!x.isValid() || x == modelGeometry()) return;
-    seen_ = x;
-    recheck_.start();
-}
-
-void TopLevelView::recheck() {
-    if (!isVisible() || !mapped_ || tracker_.active() || settle_.isActive() || systemMove_.isActive()) return;
-    const QRect x = xGeometry(xConnection(), winId());
-    if (!x.isValid() || x == modelGeometry()) return;
-    if (x == seen_) return report(x);
-    seen_ = x; // still moving: wait until it stays
-    recheck_.start();
-}
-
-void TopLevelView::systemMoveEnded() {
-    if (!isVisible() || !mapped_) return;
-    if (const QRect x = xGeometry(xConnection(), winId()); x.isValid()) report(x);
-}
-
-void TopLevelView::beginSettling(std::chrono::milliseconds atLeast) {
-    recheck_.stop();
-    settleUntil_ = std::max(settleUntil_, std::chrono::steady_clock::now() + atLeast);
-    reasserts_ = 0;
-    windowManagerActive();
-}
-
-// The window manager is not quiet yet: settling ends kQuiet from now, or later.
-void TopLevelView::windowManagerActive() {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(settleUntil_ -
-                                                                            std::chrono::steady_clock::now());
-    settle_.start(std::max<std::chrono::milliseconds>(kQuiet, left));
-}
-
-void TopLevelView::settled() {
-    if (!isVisible() || !mapped_ || systemMove_.isActive()) return;
-    const QRect want = modelGeometry(), x = xGeometry(xConnection(), winId());
-    if (!x.isValid() || (x == want && geometry() == want)) return;
-    if (reasserts_++ < kReasserts) {
-        reassert(want);
-        return windowManagerActive();
-    }
-    report(x); // the window manager will not have it where the model says
-}
-
-// Sends the model's geometry again, through the toolkit while its idea differs (which also
-// brings that idea back), else straight to X.
-void TopLevelView::reassert(const QRect& want) {
-    if (geometry() != want) {
-        requested_.push_back(want);
-        if (requested_.size() > kEchoes) requested_.pop_front();
-        windowHandle()->setGeometry(want);
-        return;
-    }
-    const uint32_t values[] = {static_cast<uint32_t>(want.x()), static_cast<uint32_t>(want.y()),
-                               static_cast<uint32_t>(want.width()), static_cast<uint32_t>(want.height())};
-    xcb_connection_t* c = xConnection();
-    xcb_configure_window(c, static_cast<xcb_window_t>(winId()),
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT,
-                         values);
-    xcb_flush(c);
-}
-
-// A window manager may place a window while mapping it: from here on it stands where the model
-// has it.
-void TopLevelView::mapped() {
-    mapped_ = true;
-    beginSettling(kMapSettle);
-    const QRect want = modelGeometry();
-    if (geometry() != want || xGeometry(xConnection(), winId()) != want) reassert(want);
-}
-
-void TopLevelView::unmapped() {
-    mapped_ = false;
-    for (QTimer* t : {&settle_, &recheck_, &systemMove_})
-        t->stop();
-}
-
 bool TopLevelView::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {
-    if (eventType != "xcb_generic_event_t") return false;
-    const auto* e = static_cast<const xcb_generic_event_t*>(message);
-    switch (e->response_type & 0x7F) {
-    case XCB_MAP_NOTIFY:
-        if (reinterpret_cast<const xcb_map_notify_event_t*>(e)->window == winId()) mapped();
-        break;
-    case XCB_UNMAP_NOTIFY:
-        if (reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window == winId()) unmapped();
-        break;
-    case XCB_CONFIGURE_NOTIFY:
-    case XCB_REPARENT_NOTIFY:
-        if (settle_.isActive()) windowManagerActive();
-        break;
-    }
+    placement_.nativeEvent(eventType, message);
     return false;
 }
 

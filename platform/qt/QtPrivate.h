@@ -52,6 +52,49 @@ private:
     QPoint cursorStart_, keyDelta_;
 };
 
+class TopLevelView;
+
+// ---- X11Placement.cpp: where a top-level view stands on X. Geometry comes from the server, never
+// from the toolkit's possibly stale idea; the model wins while the window manager settles after a
+// map or a request of ours; a move made outside goes into the model once X shows it steadily.
+class X11Placement {
+public:
+    explicit X11Placement(TopLevelView& view);
+    // The toolkit runs on X: the view leaves its geometry to this.
+    static bool available();
+    // The view asked for the model's geometry.
+    void requested();
+    // A by-hand move or size (FrameTracker) just ended.
+    void trackerEnded();
+    // The window manager moves or sizes the window for the user from now on.
+    void systemMoveStarted();
+    // The toolkit saw the window move or change size.
+    void geometryChanged();
+    // An event of the view's native window.
+    void nativeEvent(const QByteArray& eventType, const void* message);
+
+private:
+    QRect onServer() const;
+    bool watching() const;
+    void recheck();
+    void systemMoveEnded();
+    void beginSettling(std::chrono::milliseconds atLeast);
+    void windowManagerActive();
+    void settled();
+    void reassert(const QRect& want);
+    void mapped();
+    void unmapped();
+
+    TopLevelView& view_;
+    bool mapped_ = false;                               // X has the window mapped
+    QTimer settle_;                                     // runs while the model wins over X
+    std::chrono::steady_clock::time_point settleUntil_; // settling lasts at least until then
+    int reasserts_ = 0;                                 // model geometry re-sent while settling
+    QTimer recheck_;                                    // confirms an outside move
+    QRect seen_;                                        // where X had the window at the last look
+    QTimer systemMove_;                                 // runs while the window manager moves it for the user
+};
+
 // ---- FrameView.cpp: the real top-level window of a top-level PM window (a frame, mostly),
 // drawn in the PM style, with the views of its tree as flat children.
 class TopLevelView final : public QWidget, public View {
@@ -83,19 +126,12 @@ protected:
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    friend class X11Placement;
     void syncTree(HWND parent, QPoint origin, LONG parentCy, bool visible, std::map<HWND, bool>& seen);
     QRect modelGeometry();
+    void expectEcho(const QRect& requested);
     void report(const QRect& r);
     void geometryFromToolkit();
-    void geometryFromX();
-    void mapped();
-    void unmapped();
-    void beginSettling(std::chrono::milliseconds atLeast);
-    void windowManagerActive();
-    void settled();
-    void recheck();
-    void systemMoveEnded();
-    void reassert(const QRect& want);
     bool afterTracker(bool taken);
     HWND hitTest(QPoint p, POINTL& local);
     HWND keyTarget();
@@ -105,14 +141,7 @@ private:
     std::deque<QRect> requested_; // geometries we asked for and whose echo we expect
     HWND pressed_ = NULLHANDLE;   // the window that got the button press: motion goes to it
     FrameTracker tracker_;
-    // On X, geometry comes from the server, never from the toolkit's possibly stale idea.
-    bool mapped_ = false;                               // X has the window mapped
-    QTimer settle_;                                     // runs while the model wins over X
-    std::chrono::steady_clock::time_point settleUntil_; // settling lasts at least until then
-    int reasserts_ = 0;                                 // model geometry re-sent while settling
-    QTimer recheck_;                                    // confirms an outside move
-    QRect seen_;                                        // where X had the window at the last look
-    QTimer systemMove_;                                 // runs while the window manager moves it for the user
+    X11Placement placement_;
 };
 
 // ---- FramePainter.cpp

@@ -1,0 +1,189 @@
+// Where a top-level view stands on X. A window manager may reparent a window and move its frame
+// without telling the toolkit, and keeps placing a window for a while after mapping it or after a
+// request of ours: so geometry comes from the server, the model wins while the window manager
+// settles, and a move made outside (the user through the window manager) goes into the model
+// once X shows it steadily.
+#include <QGuiApplication>
+#include <QWindow>
+#include <cstdlib>
+#include <xcb/xcb.h>
+
+#include "platform/qt/QtPrivate.h"
+
+namespace pmqt {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Until the window manager has been quiet this long, and at least kMapSettle after a map, the
+// model wins.
+constexpr auto kQuiet = 300ms;
+constexpr auto kMapSettle = 1000ms;
+constexpr int kReasserts = 3;         // then what the window manager insists on goes into the model
+constexpr auto kRecheck = 150ms;      // an outside move counts once X still shows it this much later
+constexpr auto kSystemMoveQuiet = 1s; // a system move or size has ended when X is quiet this long
+
+xcb_connection_t* xConnection() {
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// Where the X server has the window, in root coordinates.
+QRect xGeometry(xcb_connection_t* c, xcb_window_t w) {
+    xcb_get_geometry_reply_t* size = xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr);
+    if (!size) return QRect();
+    const xcb_window_t root = size->root;
+    const QSize extent(size->width, size->height);
+    std::free(size);
+    xcb_translate_coordinates_reply_t* at =
+        xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, w, root, 0, 0), nullptr);
+    if (!at) return QRect();
+    const QRect r(QPoint(at->dst_x, at->dst_y), extent);
+    std::free(at);
+    return r;
+}
+
+} // namespace
+
+X11Placement::X11Placement(TopLevelView& view) : view_(view) {
+    for (QTimer* t : {&settle_, &recheck_, &systemMove_})
+        t->setSingleShot(true);
+    recheck_.setInterval(kRecheck);
+    systemMove_.setInterval(kSystemMoveQuiet);
+    QObject::connect(&settle_, &QTimer::timeout, &view_, [this] { settled(); });
+    QObject::connect(&recheck_, &QTimer::timeout, &view_, [this] { recheck(); });
+    QObject::connect(&systemMove_, &QTimer::timeout, &view_, [this] { systemMoveEnded(); });
+}
+
+bool X11Placement::available() {
+    return xConnection() != nullptr;
+}
+
+void X11Placement::requested() {
+    if (mapped_ && !systemMove_.isActive()) beginSettling(0ms);
+}
+
+void X11Placement::trackerEnded() {
+    if (mapped_) beginSettling(0ms);
+}
+
+void X11Placement::systemMoveStarted() {
+    settle_.stop();
+    systemMove_.start();
+}
+
+QRect X11Placement::onServer() const {
+    return xGeometry(xConnection(), static_cast<xcb_window_t>(view_.winId()));
+}
+
+bool X11Placement::watching() const {
+    return view_.isVisible() && mapped_ && !view_.tracker_.active();
+}
+
+// The toolkit saw the window move or change size; X says where it really is.
+void X11Placement::geometryChanged() {
+    if (!watching()) return;
+    if (systemMove_.isActive()) {
+        systemMove_.start();
+        if (const QRect x = onServer(); x.isValid()) view_.report(x);
+        return;
+    }
+    if (settle_.isActive()) return windowManagerActive();
+    const QRect x = onServer();
+    if (!x.isValid() || x == view_.modelGeometry()) return;
+    seen_ = x;
+    recheck_.start();
+}
+
+void X11Placement::recheck() {
+    if (!watching() || settle_.isActive() || systemMove_.isActive()) return;
+    const QRect x = onServer();
+    if (!x.isValid() || x == view_.modelGeometry()) return;
+    if (x == seen_) return view_.report(x);
+    seen_ = x; // still moving: wait until it stays
+    recheck_.start();
+}
+
+void X11Placement::systemMoveEnded() {
+    if (!view_.isVisible() || !mapped_) return;
+    if (const QRect x = onServer(); x.isValid()) view_.report(x);
+}
+
+void X11Placement::beginSettling(std::chrono::milliseconds atLeast) {
+    recheck_.stop();
+    settleUntil_ = std::max(settleUntil_, std::chrono::steady_clock::now() + atLeast);
+    reasserts_ = 0;
+    windowManagerActive();
+}
+
+// The window manager is not quiet yet: settling ends kQuiet from now, or later.
+void X11Placement::windowManagerActive() {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(settleUntil_ -
+                                                                            std::chrono::steady_clock::now());
+    settle_.start(std::max<std::chrono::milliseconds>(kQuiet, left));
+}
+
+void X11Placement::settled() {
+    if (!view_.isVisible() || !mapped_ || systemMove_.isActive()) return;
+    const QRect want = view_.modelGeometry(), x = onServer();
+    if (!x.isValid() || (x == want && view_.geometry() == want)) return;
+    if (reasserts_++ < kReasserts) {
+        reassert(want);
+        return windowManagerActive();
+    }
+    view_.report(x); // the window manager will not have it where the model says
+}
+
+// Sends the model's geometry again, through the toolkit while its idea differs (which also
+// brings that idea back), else straight to X.
+void X11Placement::reassert(const QRect& want) {
+    if (view_.geometry() != want) {
+        view_.expectEcho(want);
+        view_.windowHandle()->setGeometry(want);
+        return;
+    }
+    const uint32_t values[] = {static_cast<uint32_t>(want.x()), static_cast<uint32_t>(want.y()),
+                               static_cast<uint32_t>(want.width()), static_cast<uint32_t>(want.height())};
+    xcb_connection_t* c = xConnection();
+    xcb_configure_window(c, static_cast<xcb_window_t>(view_.winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         values);
+    xcb_flush(c);
+}
+
+// A window manager may place a window while mapping it: from here on it stands where the model
+// has it.
+void X11Placement::mapped() {
+    mapped_ = true;
+    beginSettling(kMapSettle);
+    const QRect want = view_.modelGeometry();
+    if (view_.geometry() != want || onServer() != want) reassert(want);
+}
+
+void X11Placement::unmapped() {
+    mapped_ = false;
+    for (QTimer* t : {&settle_, &recheck_, &systemMove_})
+        t->stop();
+}
+
+void X11Placement::nativeEvent(const QByteArray& eventType, const void* message) {
+    if (eventType != "xcb_generic_event_t") return;
+    const auto* e = static_cast<const xcb_generic_event_t*>(message);
+    const WId window = view_.winId();
+    switch (e->response_type & 0x7F) {
+    case XCB_MAP_NOTIFY:
+        if (reinterpret_cast<const xcb_map_notify_event_t*>(e)->window == window) mapped();
+        break;
+    case XCB_UNMAP_NOTIFY:
+        if (reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window == window) unmapped();
+        break;
+    case XCB_CONFIGURE_NOTIFY:
+    case XCB_REPARENT_NOTIFY:
+        if (settle_.isActive()) windowManagerActive();
+        break;
+    }
+}
+
+} // namespace pmqt
