@@ -33,7 +33,7 @@ std::vector<TestShownWindow> WinTestShownLog();
 void WinTestResetHooks();
 
 // Types text (LF as Enter) or pastes it into a window's view as the user would, through the
-// toolkit's key events; FALSE when the window has no view (never shown, or no toolkit linked).
+// toolkit's key events; FALSE when the window has no view (never shown, or no toolkit installed).
 BOOL WinTestTypeText(HWND hwnd, PCSZ text);
 BOOL WinTestPasteText(HWND hwnd, PCSZ text);
 
