@@ -25,7 +25,8 @@
 //
 // Views. A class whose windows are drawn by a toolkit widget names a view factory in platform/qt
 // (see platform/qt/View.h). The adapter creates the view when the window's top-level frame is
-// first shown; windows that were never shown have no widget. The model never depends on a view.
+// first shown; windows that were never shown have no widget. The model never depends on a view;
+// a view reads its control's model only through the read-only looks of ControlAccess.h.
 #pragma once
 
 #include <memory>
