@@ -160,9 +160,10 @@ void ControlServer(ULONG) {
         // Read once: after DoneEvent the client may release RequestMutex and the next one write
         // its own code into the block.
         const LONG code = block().CommandCode;
-        // The stop request comes from the window thread at shutdown, which holds RequestMutex and
-        // waits for this thread to end, not for DoneEvent. Keeping ServerMutex means no request
-        // is served any more while the block and the note records go away.
+        // The stop request comes from the window thread at shutdown, once the notes are gone. It
+        // holds RequestMutex, so no client waits for DoneEvent; it waits for this thread to end
+        // and then closes ServerMutex, which nobody takes any more: the thread ends owning it (a
+        // later requester would get it as a dead owner's).
         if (code == CMD_STOP) break;
         serveRequest(code);
         DosReleaseMutexSem(ServerMutex);
