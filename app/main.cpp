@@ -8,11 +8,17 @@
 #include "platform/win/Display.h"
 #include "platform/win/Win.h"
 
+#include <chrono>
 #include <cstdio>
 
 namespace {
 
 NoteApplication Application;
+
+// A manager found without its launcher is starting up or shutting down; the start waits this
+// long for it to get the launcher or to go.
+constexpr auto SettleTime = std::chrono::seconds(5);
+constexpr ULONG SettlePoll = 20;
 
 std::string executableDirectory() {
     char path[4096] = {};
@@ -24,10 +30,43 @@ std::string executableDirectory() {
 [[noreturn]] void runAsSecondInstance(const ControlBlock& running) {
     const HAB hab = WinInitialize(0);
     const HMQ hmq = WinCreateMsgQueue(hab, 0);
-    WinSetFocus(HWND_DESKTOP, running.TargetWindow);
+    const BOOL reached = WinSetFocus(HWND_DESKTOP, running.TargetWindow);
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);
-    DosExit(EXIT_PROCESS, 0);
+    if (reached)
+        std::fprintf(stderr, "memoleaf: memoleaf already runs in %s; it opened a new note there.\n",
+                     ProgramDirectory.c_str());
+    else
+        std::fprintf(stderr, "memoleaf: memoleaf already runs in %s, but it could not be reached.\n",
+                     ProgramDirectory.c_str());
+    DosExit(EXIT_PROCESS, reached ? 0 : 1);
+}
+
+[[noreturn]] void failToStart(const char* why) {
+    std::fprintf(stderr, "memoleaf: %s\n", why);
+    DosExit(EXIT_PROCESS, 1);
+}
+
+// Returns once this process has created the control block. A manager already running here is
+// given the focus instead, which ends this process.
+void claimControlBlock() {
+    const auto settled = std::chrono::steady_clock::now() + SettleTime;
+    for (;;) {
+        PVOID memory = nullptr;
+        if (DosGetNamedSharedMem(&memory, SharedMemoryName.c_str(), PAG_READ | PAG_WRITE) == NO_ERROR) {
+            const ControlBlock& running = *static_cast<ControlBlock*>(memory);
+            if (running.TargetWindow) runAsSecondInstance(running);
+            DosFreeMem(memory);
+            if (std::chrono::steady_clock::now() > settled)
+                failToStart("memoleaf already runs in this directory but does not answer.");
+            DosSleep(SettlePoll);
+            continue;
+        }
+        const APIRET rc = CreateControlBlock();
+        if (rc == NO_ERROR) return;
+        // Another start created it since the test above: look again.
+        if (rc != ERROR_ALREADY_EXISTS) failToStart("cannot create the control block.");
+    }
 }
 
 } // namespace
@@ -39,21 +78,8 @@ int main() {
     }
     ProgramDirectory = executableDirectory();
     SharedMemoryName = ControlBlockName(ProgramDirectory);
-    PVOID memory = nullptr;
-    if (DosGetNamedSharedMem(&memory, SharedMemoryName.c_str(), PAG_READ | PAG_WRITE) == NO_ERROR)
-        runAsSecondInstance(*static_cast<ControlBlock*>(memory));
-
     CreatePrivateSemaphores();
-    const APIRET rc = CreateControlBlock();
-    // Another instance may have created the block since the test above: that one runs.
-    if (rc == ERROR_ALREADY_EXISTS &&
-        DosGetNamedSharedMem(&memory, SharedMemoryName.c_str(), PAG_READ | PAG_WRITE) == NO_ERROR)
-        runAsSecondInstance(*static_cast<ControlBlock*>(memory));
-    if (rc != NO_ERROR) {
-        std::fprintf(stderr, "memoleaf: cannot create the control block %s (error %u)\n",
-                     SharedMemoryName.c_str(), static_cast<unsigned>(rc));
-        DosExit(EXIT_PROCESS, 1);
-    }
+    claimControlBlock();
 
     // Held until the notes are loaded, so that no request reaches the window thread before it has
     // windows to do the work: a request that arrives meanwhile waits, and nothing waits the other way.
@@ -62,6 +88,9 @@ int main() {
 
     Application.Init();
     Application.Run();
+    // From here on the launcher takes no more work, and a start in this directory waits for this
+    // process to go instead of handing its new note to a manager that is closing.
+    TheControlBlock->TargetWindow = NULLHANDLE;
     Application.Done();
 
     StopControlServer();

@@ -16,7 +16,7 @@ struct ControlText {
     CHAR chars[ControlTextSize - 1];
 
     std::string_view view() const { return {chars, length}; }
-    // Keeps at most 255 bytes.
+    // Keeps at most 255 bytes, never part of a character.
     void assign(std::string_view text);
 };
 static_assert(sizeof(ControlText) == ControlTextSize);
@@ -94,9 +94,16 @@ inline constexpr ULONG WMU_LOADNOTE = 0x1000 + 1003;
 inline constexpr ULONG WMU_EMPTYNOTE = 0x1000 + 1004;
 inline constexpr ULONG WMU_APPENDTEXT = 0x1000 + 1006;
 
+// The longest start of text that has at most limit bytes and ends on a UTF-8 character boundary.
+// Bytes that are no UTF-8 are cut like single characters.
+std::string_view CutAtCharacter(std::string_view text, std::size_t limit);
+
 // The directory of an executable path, with its trailing '/': the path is shortened from the end
 // until its last character is a '/'; a path without one gives the empty string.
 std::string ProgramDirectoryOf(std::string_view executablePath);
 
-// "\SHAREMEM\" + directory + "MEMOLEAF", cut to 255 bytes, every ':' replaced by '_'.
+// "\SHAREMEM\" + directory + "MEMOLEAF" where that names the directory alone: no ':' in it and
+// no cut at 255 bytes. Otherwise (the colon rule and the cut would let two directories share one
+// block) "\SHAREMEM\#" + a hash of the whole directory + "\MEMOLEAF"; no directory name starts
+// with '#', so the two forms never meet.
 std::string ControlBlockName(std::string_view programDirectory);

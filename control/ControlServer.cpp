@@ -8,10 +8,15 @@
 #include "platform/dos/Dos.h"
 #include "platform/win/Win.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr ULONG NoteEditId = 100; // a note's edit control inside its frame
 constexpr LONG PriorityBoost = 16;
+// What a window position or size can be on X: 16 bits, signed for positions.
+constexpr LONG MinCoordinate = -32768;
+constexpr LONG MaxCoordinate = 32767;
 
 ControlBlock& block() {
     return *TheControlBlock;
@@ -35,16 +40,28 @@ HWND noteFrame(LONG n) {
 // (no launcher window) or that no note window takes is answered with 0.
 void handOver(ULONG msg, LONG n) {
     BeginHandOver();
-    if (WinPostMsg(block().TargetWindow, msg, MPFROMLONG(n), 0))
-        DosWaitEventSem(ReplyEvent, SEM_INDEFINITE_WAIT);
+    // Without a launcher (before it exists, and from the start of shutdown on) a post to the null
+    // window would land in this thread's own queue and never be answered.
+    const HWND target = block().TargetWindow;
+    if (target && WinPostMsg(target, msg, MPFROMLONG(n), 0)) DosWaitEventSem(ReplyEvent, SEM_INDEFINITE_WAIT);
     block().Result = HandOverDone() ? n : 0;
+}
+
+// Any client may write the block: a number it sends is taken only within what it can mean.
+LONG position(LONG value) {
+    return std::clamp(value, MinCoordinate, MaxCoordinate);
+}
+
+LONG extent(LONG value) {
+    return std::clamp(value, LONG{0}, MaxCoordinate);
 }
 
 void create(LONG n) {
     if (NoteCount >= NoteNumberLimit) return;
     NotesLock lock;
     if (n == 0) n = Notes.lowestFreeNumber();
-    if (n > NoteNumberLimit || NoteExists(n)) return;
+    // A number outside the table names no note; taken as given it could wrap onto one.
+    if (n < 1 || n > NoteNumberLimit || NoteExists(n)) return;
     handOver(WMU_CREATENOTE, n);
 }
 
@@ -107,7 +124,11 @@ void exist(LONG n) {
     if (NoteExists(n)) block().Result = n;
 }
 
-void serveGeometry(LONG code, LONG n, LONG a, LONG b) {
+// The numbers are positions for the moves and sizes for the resizes.
+void serveGeometry(LONG code, LONG n, LONG number1, LONG number2) {
+    const bool sizing = code == CMD_SETSIZEX || code == CMD_SETSIZEY || code == CMD_SETSIZEXY;
+    const LONG a = sizing ? extent(number1) : position(number1);
+    const LONG b = sizing ? extent(number2) : position(number2);
     switch (code) {
     case CMD_CENTER:
         reposition(n, SWP_MOVE, [](SWP& s) {

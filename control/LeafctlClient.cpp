@@ -3,10 +3,15 @@
 #include "control/LeafctlCommand.h"
 #include "platform/dos/Dos.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 constexpr ULONG RequestMutexTimeout = 10000;
 constexpr ULONG WaitPollInterval = 100;
+// How often a wait looks whether the note manager still holds its block.
+constexpr ULONG LifeCheckInterval = 100;
 
 // This process's access to the block: given up when the run ends, as the system would at exit.
 // The block itself stays until the note manager frees it.
@@ -27,6 +32,18 @@ public:
 
 private:
     ControlBlock* block_ = nullptr;
+};
+
+// RequestMutex, released on every way out of the request.
+class MutexHold {
+public:
+    explicit MutexHold(HMTX mutex) : mutex_(mutex) {}
+    ~MutexHold() { DosReleaseMutexSem(mutex_); }
+    MutexHold(const MutexHold&) = delete;
+    MutexHold& operator=(const MutexHold&) = delete;
+
+private:
+    HMTX mutex_;
 };
 
 // The three shared semaphores of the block, opened by their handles and closed on every exit.
@@ -57,7 +74,37 @@ private:
 };
 
 LeafctlOutcome failure(std::string_view message, int code) {
-    return {code, FramedMessage(message)};
+    return {code, {}, FramedMessage(message)};
+}
+
+bool serverAlive(ControlBlock& block) {
+    return DosQueryNamedSharedMemCreator(&block) == NO_ERROR;
+}
+
+// RequestMutex within the client's time limit; false also when the note manager ends meanwhile.
+APIRET requestMutex(ControlBlock& block, HMTX mutex) {
+    for (ULONG waited = 0; waited < RequestMutexTimeout; waited += LifeCheckInterval) {
+        const APIRET rc =
+            DosRequestMutexSem(mutex, std::min(LifeCheckInterval, RequestMutexTimeout - waited));
+        if (rc != ERROR_TIMEOUT) return rc;
+        if (!serverAlive(block)) return ERROR_FILE_NOT_FOUND;
+    }
+    return ERROR_TIMEOUT;
+}
+
+// Waits for the event while the note manager lives; false when it ended first.
+bool waitWhileServed(ControlBlock& block, HEV event) {
+    while (DosWaitEventSem(event, LifeCheckInterval) == ERROR_TIMEOUT)
+        if (!serverAlive(block)) return false;
+    return true;
+}
+
+// A client that died after posting its request left it pending or being served: the block is
+// free for the next request only once the server has answered that one.
+bool awaitAbandonedRequest(ControlBlock& block, const BlockSemaphores& sems) {
+    ULONG pending = 0;
+    DosQueryEventSem(sems.request(), &pending);
+    return pending == 0 || waitWhileServed(block, sems.done());
 }
 
 void writeRequest(ControlBlock& block, const LeafctlRequest& request) {
@@ -71,25 +118,39 @@ void writeRequest(ControlBlock& block, const LeafctlRequest& request) {
     block.Number2 = request.number2;
 }
 
-LeafctlOutcome exchange(ControlBlock& block, const LeafctlRequest& request) {
+// LOAD names its file as the caller's shell sees it: relative to the caller's directory.
+std::optional<LeafctlOutcome> settleFileName(LeafctlRequest& request, std::string_view currentDirectory) {
+    if (request.kind != LeafctlRequest::Command || request.command->code != CMD_LOAD) return std::nullopt;
+    std::string path = request.fileName;
+    if (!path.starts_with('/')) {
+        if (currentDirectory.empty()) return failure(MsgNoCurrentDirectory, LEAFCTL_EXIT_FAILED);
+        path = std::string(currentDirectory) + (currentDirectory.ends_with('/') ? "" : "/") + path;
+    }
+    if (path.size() > LeafctlTextLimit) return failure(MsgFileNameTooLong, LEAFCTL_EXIT_FAILED);
+    request.text1 = path;
+    request.number1 = ParseNumber(path);
+    return std::nullopt;
+}
+
+LeafctlOutcome exchange(ControlBlock& block, LeafctlRequest request, std::string_view currentDirectory) {
     BlockSemaphores sems(block);
     if (request.kind == LeafctlRequest::NotUnderstood) return failure(MsgNotUnderstood, LEAFCTL_EXIT_FAILED);
     if (request.kind == LeafctlRequest::TooFewParameters)
         return failure(TooFewParametersMessage(request.command->leastParameters), LEAFCTL_EXIT_FAILED);
-    if (DosRequestMutexSem(sems.mutex(), RequestMutexTimeout) != NO_ERROR)
-        return failure(MsgTimedOut, LEAFCTL_EXIT_TIMEOUT);
+    if (auto refused = settleFileName(request, currentDirectory)) return *refused;
+    const APIRET locked = requestMutex(block, sems.mutex());
+    if (locked == ERROR_TIMEOUT) return failure(MsgTimedOut, LEAFCTL_EXIT_TIMEOUT);
+    if (locked != NO_ERROR) return failure(MsgNotRunning, LEAFCTL_EXIT_FAILED);
+    const MutexHold hold(sems.mutex());
+    if (!awaitAbandonedRequest(block, sems)) return failure(MsgNotRunning, LEAFCTL_EXIT_FAILED);
     writeRequest(block, request);
-    if (block.NoteNumber > MaxNoteNumberLimit) {
-        DosReleaseMutexSem(sems.mutex());
-        return failure(MsgTooLarge, LEAFCTL_EXIT_TOOLARGE);
-    }
+    if (block.NoteNumber > MaxNoteNumberLimit) return failure(MsgTooLarge, LEAFCTL_EXIT_TOOLARGE);
     ULONG posts = 0;
     DosResetEventSem(sems.done(), &posts);
     DosPostEventSem(sems.request());
-    DosWaitEventSem(sems.done(), SEM_INDEFINITE_WAIT);
+    if (!waitWhileServed(block, sems.done())) return failure(MsgNotRunning, LEAFCTL_EXIT_FAILED);
     const LONG result = block.Result;
-    DosReleaseMutexSem(sems.mutex());
-    LeafctlOutcome outcome{result, {}};
+    LeafctlOutcome outcome{result, {}, {}};
     if (request.command->yieldsValue) outcome.output = std::to_string(result) + "\n";
     return outcome;
 }
@@ -99,21 +160,22 @@ LeafctlOutcome exchange(ControlBlock& block, const LeafctlRequest& request) {
 std::vector<std::string> LeafctlWords(int argc, char** argv) {
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i)
-        words.emplace_back(std::string_view(argv[i]).substr(0, 255));
+        words.emplace_back(argv[i]);
     return words;
 }
 
-LeafctlOutcome RunLeafctl(std::span<const std::string> words, std::string_view programDirectory) {
+LeafctlOutcome RunLeafctl(std::span<const std::string> words, std::string_view programDirectory,
+                          std::string_view currentDirectory) {
     const std::string name = ControlBlockName(programDirectory);
     const LeafctlRequest request = ParseLeafctl(words);
     if (request.kind == LeafctlRequest::Wait) {
         while (!BlockAccess(name).get())
             DosSleep(WaitPollInterval);
-        return {0, {}};
+        return {0, {}, {}};
     }
     const BlockAccess access(name);
     ControlBlock* block = access.get();
     if (!block) return failure(MsgNotRunning, LEAFCTL_EXIT_FAILED);
     if (block->Version != ControlVersion) return failure(MsgIncompatible, LEAFCTL_EXIT_FAILED);
-    return exchange(*block, request);
+    return exchange(*block, request, currentDirectory);
 }

@@ -7,12 +7,15 @@
 #include <vector>
 
 struct LeafctlOutcome {
-    int exitCode;       // the Result, or one of the LEAFCTL_EXIT_* codes
-    std::string output; // everything meant for standard output
+    int exitCode;         // the Result, or one of the LEAFCTL_EXIT_* codes
+    std::string output;   // for standard output: the value of a command that yields one
+    std::string messages; // for standard error: the framed messages
 };
 
-// The words of the command line (argv without argv[0]), each cut to 255 bytes.
+// The words of the command line (argv without argv[0]).
 std::vector<std::string> LeafctlWords(int argc, char** argv);
 
-// Sends the request to the note manager of programDirectory. Never exits the process.
-LeafctlOutcome RunLeafctl(std::span<const std::string> words, std::string_view programDirectory);
+// Sends the request to the note manager of programDirectory; a LOAD file name is made absolute
+// against currentDirectory. Never exits the process.
+LeafctlOutcome RunLeafctl(std::span<const std::string> words, std::string_view programDirectory,
+                          std::string_view currentDirectory);

@@ -1,6 +1,7 @@
 #include "control/LeafctlCommand.h"
 
 #include <algorithm>
+#include <vector>
 
 const std::array<LeafctlCommandEntry, 24> LeafctlCommands = {{
     {"CREATE", CMD_CREATE, 0, true},
@@ -31,8 +32,6 @@ const std::array<LeafctlCommandEntry, 24> LeafctlCommands = {{
 
 namespace {
 
-constexpr std::size_t MaxText = 255;
-
 constexpr std::array<UCHAR, 256> makeUpperCase() {
     std::array<UCHAR, 256> table{};
     for (int i = 0; i < 256; ++i)
@@ -56,8 +55,15 @@ int hexValue(char c) {
     return -1;
 }
 
-void appendLimited(std::string& s, std::string_view more) {
-    s.append(more.substr(0, MaxText - std::min(MaxText, s.size())));
+void appendLimited(std::string& s, std::string_view more, std::size_t limit) {
+    s.append(CutAtCharacter(more, limit - std::min(limit, s.size())));
+}
+
+std::vector<std::string> cutWords(std::span<const std::string> words) {
+    std::vector<std::string> cut;
+    for (const std::string& word : words)
+        cut.emplace_back(CutAtCharacter(word, LeafctlTextLimit));
+    return cut;
 }
 
 const LeafctlCommandEntry* findCommand(std::string_view word) {
@@ -116,15 +122,15 @@ USHORT ParseNumber(std::string_view text) {
     return static_cast<USHORT>(value & 0xFFFF);
 }
 
-std::string TextArgument(std::span<const std::string> words, std::size_t& index) {
+std::string TextArgument(std::span<const std::string> words, std::size_t& index, std::size_t limit) {
     const auto wordAt = [&](std::size_t i) { return i < words.size() ? std::string_view(words[i]) : ""; };
     std::string s;
-    appendLimited(s, wordAt(index));
+    appendLimited(s, wordAt(index), limit);
     ++index;
     if (!s.empty() && s.front() == '"') {
         while (s.size() == 1 || (s.back() != '"' && index < words.size())) {
-            appendLimited(s, " ");
-            appendLimited(s, wordAt(index));
+            appendLimited(s, " ", limit);
+            appendLimited(s, wordAt(index), limit);
             ++index;
         }
     }
@@ -133,7 +139,8 @@ std::string TextArgument(std::span<const std::string> words, std::size_t& index)
     return s;
 }
 
-LeafctlRequest ParseLeafctl(std::span<const std::string> words) {
+LeafctlRequest ParseLeafctl(std::span<const std::string> wholeWords) {
+    const std::vector<std::string> words = cutWords(wholeWords);
     LeafctlRequest request;
     if (words.empty()) return request;
     if (UpperCased(words[0]) == "WAIT") {
@@ -155,6 +162,10 @@ LeafctlRequest ParseLeafctl(std::span<const std::string> words) {
         request.text2 = TextArgument(words, index);
         request.number1 = ParseNumber(request.text1);
         request.number2 = ParseNumber(request.text2);
+    }
+    if (request.command->code == CMD_LOAD) {
+        std::size_t index = 2;
+        request.fileName = TextArgument(wholeWords, index, std::string::npos);
     }
     return request;
 }

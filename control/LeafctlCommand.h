@@ -29,6 +29,9 @@ inline constexpr std::string_view MsgIncompatible =
 inline constexpr std::string_view MsgNotUnderstood = "Command not understood.";
 inline constexpr std::string_view MsgTimedOut = "Connection attempt to Memoleaf timed out...";
 inline constexpr std::string_view MsgTooLarge = "Note number too large.";
+inline constexpr std::string_view MsgFileNameTooLong =
+    "The file name is too long: with its directory it must fit into 255 bytes.";
+inline constexpr std::string_view MsgNoCurrentDirectory = "The current directory cannot be read.";
 std::string TooFewParametersMessage(int least);
 
 // CR LF, the text, CR LF, CR LF and a BEL, with no further line end.
@@ -42,9 +45,13 @@ std::string UpperCased(std::string_view text);
 // the value (exact for any length of digits). No leading number gives 0.
 USHORT ParseNumber(std::string_view text);
 
+inline constexpr std::size_t LeafctlTextLimit = 255;
+
 // A text argument starting at words[index]; index moves past every word consumed. A word starting
-// with a quotation mark is joined with the following words up to one ending with one.
-std::string TextArgument(std::span<const std::string> words, std::size_t& index);
+// with a quotation mark is joined with the following words up to one ending with one. The text is
+// cut to limit bytes as it is built, never inside a character.
+std::string TextArgument(std::span<const std::string> words, std::size_t& index,
+                         std::size_t limit = LeafctlTextLimit);
 
 // What the command line asks for, before anything is sent.
 struct LeafctlRequest {
@@ -54,7 +61,9 @@ struct LeafctlRequest {
     bool hasTexts = false; // a third word exists: the texts and numbers are written
     std::string text1, text2;
     LONG number1 = 0, number2 = 0;
+    std::string fileName; // LOAD: the first text argument uncut, to be made absolute
 };
 
-// words: the command word and what follows it (argv without argv[0]), each cut to 255 bytes.
+// words: the command word and what follows it (argv without argv[0]); each is read cut to 255
+// bytes, never inside a character.
 LeafctlRequest ParseLeafctl(std::span<const std::string> words);

@@ -57,6 +57,13 @@ APIRET DosWaitThread(TID* ptid, ULONG option);
 APIRET DosSetPriority(ULONG scope, ULONG priorityClass, LONG delta, ULONG id);
 APIRET DosSleep(ULONG milliseconds);
 [[noreturn]] void DosExit(ULONG action, ULONG result);
+// Routines that DosExit(EXIT_PROCESS) runs, in the order they were added, before the process
+// ends without its static destructors. The argument tells why: TC_EXIT.
+using PFNEXITLIST = void (*)(ULONG reason);
+inline constexpr ULONG EXLST_ADD = 1;
+inline constexpr ULONG EXLST_REMOVE = 2;
+inline constexpr ULONG TC_EXIT = 0;
+APIRET DosExitList(ULONG orderCode, PFNEXITLIST routine);
 // Full path of the running executable, NUL-terminated, truncated to cb - 1 bytes.
 APIRET DosQueryExecutablePath(ULONG cb, PCH buffer);
 
@@ -72,6 +79,8 @@ APIRET DosCloseEventSem(HEV hev);
 APIRET DosPostEventSem(HEV hev);
 APIRET DosResetEventSem(HEV hev, ULONG* postCount);
 APIRET DosWaitEventSem(HEV hev, ULONG timeout);
+// The number of posts since the last reset; 0 while the event is reset.
+APIRET DosQueryEventSem(HEV hev, ULONG* postCount);
 
 APIRET DosCreateMutexSem(PCSZ name, HMTX* phmtx, ULONG attributes, BOOL owned);
 APIRET DosOpenMutexSem(PCSZ name, HMTX* phmtx);
@@ -89,6 +98,9 @@ inline constexpr ULONG PAG_COMMIT = 0x0010;
 APIRET DosAllocSharedMem(PVOID* ppb, PCSZ name, ULONG cb, ULONG flags);
 APIRET DosGetNamedSharedMem(PVOID* ppb, PCSZ name, ULONG flags);
 APIRET DosFreeMem(PVOID pb);
+// NO_ERROR while the creator of the block at pb (allocated or opened by name here) still holds
+// it; ERROR_FILE_NOT_FOUND once it has freed it or ended.
+APIRET DosQueryNamedSharedMemCreator(PVOID pb);
 
 // While one thread holds the critical section, every other thread of the process blocks at its
 // next platform call.

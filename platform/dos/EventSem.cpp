@@ -82,6 +82,15 @@ APIRET DosResetEventSem(HEV hev, ULONG* postCount) {
     return before == 0 ? ERROR_ALREADY_RESET : NO_ERROR;
 }
 
+APIRET DosQueryEventSem(HEV hev, ULONG* postCount) {
+    DosCritSecGate();
+    if (!postCount) return ERROR_INVALID_PARAMETER;
+    std::shared_ptr<Sem> sem = dos::findSem(SemKind::Event, hev);
+    if (!sem) return ERROR_INVALID_HANDLE;
+    *postCount = sem->state->posts.load();
+    return NO_ERROR;
+}
+
 APIRET DosWaitEventSem(HEV hev, ULONG timeout) {
     DosCritSecGate();
     std::shared_ptr<Sem> sem = dos::findSem(SemKind::Event, hev);

@@ -32,6 +32,7 @@ struct BlockHeader {
 struct Block {
     dos::Mapping mapping;
     dos::Fd creatorLock; // held by the creator; its name lives as long as it
+    dos::Fd opened;      // of a block opened by name: tells whether its creator still holds it
     std::string path;
     Block() = default;
     Block(Block&&) = default;
@@ -162,6 +163,7 @@ APIRET DosGetNamedSharedMem(PVOID* ppb, PCSZ name, ULONG flags) {
     const BlockHeader& header = headerOf(block.mapping);
     if (!namesMatch(header, name) || pageSize() + header.size > block.mapping.size())
         return ERROR_FILE_NOT_FOUND;
+    block.opened = std::move(fd);
     *ppb = publish(std::move(block));
     return NO_ERROR;
 }
@@ -175,4 +177,14 @@ APIRET DosFreeMem(PVOID pb) {
     freed = std::move(found->second);
     blocks().byAddress.erase(found);
     return NO_ERROR;
+}
+
+APIRET DosQueryNamedSharedMemCreator(PVOID pb) {
+    DosCritSecGate();
+    std::lock_guard guard(blocks().lock);
+    auto found = blocks().byAddress.find(pb);
+    if (found == blocks().byAddress.end()) return ERROR_INVALID_ADDRESS;
+    const Block& block = found->second;
+    if (block.creatorLock) return NO_ERROR;
+    return block.opened && !dos::userObjectCreatorEnded(block.opened.get()) ? NO_ERROR : ERROR_FILE_NOT_FOUND;
 }

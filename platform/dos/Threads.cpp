@@ -17,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <time.h>
+#include <vector>
 
 namespace {
 
@@ -150,9 +151,46 @@ APIRET DosSleep(ULONG milliseconds) {
     return NO_ERROR;
 }
 
+namespace {
+
+struct ExitList {
+    std::mutex lock;
+    std::vector<PFNEXITLIST> routines;
+};
+
+ExitList& exitList() {
+    static ExitList instance;
+    return instance;
+}
+
+void runExitList() {
+    std::vector<PFNEXITLIST> routines;
+    {
+        std::lock_guard guard(exitList().lock);
+        routines.swap(exitList().routines);
+    }
+    for (PFNEXITLIST routine : routines)
+        routine(TC_EXIT);
+}
+
+} // namespace
+
+APIRET DosExitList(ULONG orderCode, PFNEXITLIST routine) {
+    DosCritSecGate();
+    if (!routine) return ERROR_INVALID_PARAMETER;
+    std::lock_guard guard(exitList().lock);
+    auto& routines = exitList().routines;
+    switch (orderCode) {
+    case EXLST_ADD: routines.push_back(routine); return NO_ERROR;
+    case EXLST_REMOVE: std::erase(routines, routine); return NO_ERROR;
+    default: return ERROR_INVALID_PARAMETER;
+    }
+}
+
 void DosExit(ULONG action, ULONG result) {
     DosCritSecGate();
     if (action == EXIT_THREAD && getpid() != gettid()) pthread_exit(nullptr);
+    runExitList();
     // Other threads may still be running: leave without running static destructors under them.
     std::fflush(nullptr);
     _exit(static_cast<int>(result));

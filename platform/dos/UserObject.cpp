@@ -172,6 +172,10 @@ Fd openUserObject(const std::string& path, bool writable, int& error) {
     return fd;
 }
 
+bool userObjectCreatorEnded(int fd) {
+    return creatorEnded(fd);
+}
+
 std::size_t userObjectSize(int fd) {
     struct stat st {};
     return fstat(fd, &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;

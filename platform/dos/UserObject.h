@@ -63,6 +63,9 @@ Fd createUserObject(const std::string& path, std::size_t size, const std::functi
 // creator's object is removed and reported as ENOENT.
 Fd openUserObject(const std::string& path, bool writable, int& error);
 
+// True once the creator of the object held by fd has ended or removed it.
+bool userObjectCreatorEnded(int fd);
+
 // The object's size in bytes, or 0.
 std::size_t userObjectSize(int fd);
 

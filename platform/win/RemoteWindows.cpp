@@ -1,10 +1,13 @@
 #include "platform/win/RemoteWindows.h"
 
+#include "platform/dos/Dos.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <mutex>
+#include <signal.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -118,11 +121,45 @@ void acceptLoop(int listener) {
 }
 
 struct Endpoint {
+    std::mutex lock;
     std::string path;
-    ~Endpoint() {
+    bool listening = false;
+    ~Endpoint() { remove(); }
+    void remove() {
         if (!path.empty()) unlink(path.c_str());
+        path.clear();
     }
 };
+
+Endpoint& endpoint() {
+    static Endpoint instance;
+    return instance;
+}
+
+// A process that ends through DosExit runs no static destructors: its endpoint goes here.
+void removeEndpoint(ULONG) {
+    endpoint().remove();
+}
+
+// The process id an endpoint's name carries, or 0.
+pid_t endpointPid(const std::string& name) {
+    if (!name.ends_with(".sock")) return 0;
+    const std::string digits = name.substr(0, name.size() - 5);
+    if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return 0;
+    return static_cast<pid_t>(std::strtol(digits.c_str(), nullptr, 10));
+}
+
+// Endpoints of processes that were killed before they could remove theirs.
+void sweepDeadEndpoints() {
+    const std::string& dir = endpointDirectory();
+    DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
+    if (!d) return;
+    while (const dirent* entry = readdir(d)) {
+        const pid_t pid = endpointPid(entry->d_name);
+        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) unlink((dir + "/" + entry->d_name).c_str());
+    }
+    closedir(d);
+}
 
 // Asks the process behind one endpoint; stale endpoints of ended processes are removed.
 std::uint32_t ask(const std::string& path, const Request& request) {
@@ -167,25 +204,26 @@ BOOL broadcast(const Request& request) {
 } // namespace
 
 bool listen() {
-    static std::mutex lock;
-    static Endpoint endpoint;
-    static bool listening = false;
-    std::lock_guard guard(lock);
-    if (listening) return true;
+    Endpoint& own = endpoint();
+    std::lock_guard guard(own.lock);
+    if (own.listening) return true;
     const std::string path = endpointDirectory().empty() ? std::string() : endpointOf(getpid());
     sockaddr_un address;
     if (path.empty() || !fillAddress(address, path)) return false;
+    sweepDeadEndpoints();
     const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return false;
     unlink(path.c_str()); // left by an ended process whose id was reused
     if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
         chmod(path.c_str(), 0600) != 0 || ::listen(fd, 8) != 0) {
         close(fd);
+        unlink(path.c_str());
         return false;
     }
-    endpoint.path = path;
+    own.path = path;
+    DosExitList(EXLST_ADD, removeEndpoint);
     std::thread(acceptLoop, fd).detach();
-    listening = true;
+    own.listening = true;
     return true;
 }
 

@@ -12,27 +12,64 @@ TEST(ControlBlockName, FollowsTheDirectoryRule) {
         {"/home/ann/notes/memoleaf", "/home/ann/notes/", "\\SHAREMEM\\/home/ann/notes/MEMOLEAF"},
         {"/memoleaf", "/", "\\SHAREMEM\\/MEMOLEAF"},
         {"memoleaf", "", "\\SHAREMEM\\MEMOLEAF"},
-        {"/a:b/c::d/x:y/memoleaf", "/a:b/c::d/x:y/", "\\SHAREMEM\\/a_b/c__d/x_y/MEMOLEAF"},
-        {"C:\\NOTES\\/memoleaf", "C:\\NOTES\\/", "\\SHAREMEM\\C_\\NOTES\\/MEMOLEAF"},
+        {"/a_b/memoleaf", "/a_b/", "\\SHAREMEM\\/a_b/MEMOLEAF"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.executable);
         EXPECT_EQ(ProgramDirectoryOf(c.executable), c.directory);
         EXPECT_EQ(ControlBlockName(ProgramDirectoryOf(c.executable)), c.name);
     }
+    // A 237-byte directory makes a 255-byte name, which still names it alone.
+    const std::string fits(236, 'd');
+    EXPECT_EQ(ControlBlockName(fits + "/"), "\\SHAREMEM\\" + fits + "/MEMOLEAF");
 }
 
-TEST(ControlBlockName, IsCutTo255BytesBeforeColonsAreReplaced) {
-    const std::string prefix = "\\SHAREMEM\\";
-    // A 237-byte directory makes a 255-byte name: it loses only its NUL. One byte more cuts it.
-    const std::string fits(236, 'd');
-    EXPECT_EQ(ControlBlockName(fits + "/"), prefix + fits + "/MEMOLEAF");
-    EXPECT_EQ(ControlBlockName("d" + fits + "/"), prefix + "d" + fits + "/MEMOLEA");
+// The colon rule and the cut at 255 bytes would give each pair one name, so that the second
+// start took itself for a second instance of the first.
+TEST(ControlBlockName, TwoDirectoriesNeverShareABlock) {
+    const std::string deep = "/" + std::string(300, 'x') + "/";
+    const std::pair<std::string, std::string> pairs[] = {
+        {"/home/ann/notes/a:b/", "/home/ann/notes/a_b/"},
+        {"/a:b/c::d/", "/a_b/c__d/"},
+        {"C:\\NOTES\\/", "C_\\NOTES\\/"},
+        {deep + "one/", deep + "two/"},
+        {"/" + std::string(237, 'd') + "/", "/" + std::string(237, 'd') + "e/"},
+        {"/" + std::string(300, ':') + "/", "/" + std::string(301, ':') + "/"},
+    };
+    for (const auto& [one, two] : pairs) {
+        SCOPED_TRACE(one.substr(0, 40) + " / " + two.substr(0, 40));
+        const std::string a = ControlBlockName(one);
+        const std::string b = ControlBlockName(two);
+        EXPECT_NE(a, b);
+        for (const std::string& name : {a, b}) {
+            EXPECT_LE(name.size(), 255u);
+            EXPECT_EQ(name.rfind("\\SHAREMEM\\", 0), 0u);
+        }
+        // Both programs build the same name from the same directory.
+        EXPECT_EQ(ControlBlockName(one), a);
+    }
+}
 
-    const std::string longDirectory = "/" + std::string(300, ':') + "/";
-    const std::string name = ControlBlockName(longDirectory);
-    ASSERT_EQ(name.size(), 255u);
-    EXPECT_EQ(name, prefix + "/" + std::string(255 - prefix.size() - 1, '_'));
+TEST(CutAtCharacter, NeverEndsInsideACharacter) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t limit;
+        std::string kept;
+    } const cases[] = {
+        {"short enough", "abc", 5, "abc"},
+        {"plain bytes", "abcdef", 4, "abcd"},
+        {"two-byte at the limit", "ab\xC3\xA9", 3, "ab"},
+        {"two-byte before the limit", "a\xC3\xA9x", 3, "a\xC3\xA9"},
+        {"four-byte split after one byte", "ab\xF0\x9F\x98\x80", 3, "ab"},
+        {"four-byte split after three bytes", "ab\xF0\x9F\x98\x80", 5, "ab"},
+        {"four-byte kept whole", "ab\xF0\x9F\x98\x80!", 6, "ab\xF0\x9F\x98\x80"},
+        {"stray continuation bytes", std::string(8, '\x80'), 5, std::string(5, '\x80')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(CutAtCharacter(c.text, c.limit), c.kept);
+    }
 }
 
 TEST(ControlText, KeepsAtMost255BytesWithTheirLength) {
@@ -44,4 +81,9 @@ TEST(ControlText, KeepsAtMost255BytesWithTheirLength) {
     text.assign(longText);
     EXPECT_EQ(text.length, 255);
     EXPECT_EQ(text.view(), longText.substr(0, 255));
+    std::string accents;
+    for (int i = 0; i < 150; ++i)
+        accents += "\xC3\xA9";
+    text.assign(accents);
+    EXPECT_EQ(text.view(), accents.substr(0, 254));
 }

@@ -114,12 +114,36 @@ protected:
         std::atomic<bool> finished{false};
         LeafctlOutcome outcome;
         std::thread client([&] {
-            outcome = RunLeafctl(words, ProgramDirectory);
+            outcome = RunLeafctl(words, ProgramDirectory, "/");
             finished = true;
         });
         pumpUntil(finished);
         client.join();
         return outcome;
+    }
+
+    // One exchange as any client could write it, with numbers leafctl never sends; the Result.
+    static LONG rawRequest(LONG code, LONG n, LONG number1 = 0, LONG number2 = 0) {
+        ControlBlock& block = *TheControlBlock;
+        std::atomic<bool> finished{false};
+        std::thread client([&] {
+            DosRequestMutexSem(block.RequestMutex, 10000);
+            block.CommandCode = code;
+            block.NoteNumber = n;
+            block.Number1 = number1;
+            block.Number2 = number2;
+            block.Result = 0;
+            ULONG posts = 0;
+            DosResetEventSem(block.DoneEvent, &posts);
+            DosPostEventSem(block.RequestEvent);
+            DosWaitEventSem(block.DoneEvent, SEM_INDEFINITE_WAIT);
+            finished = true;
+        });
+        pumpUntil(finished);
+        client.join();
+        const LONG result = block.Result;
+        DosReleaseMutexSem(block.RequestMutex);
+        return result;
     }
 
     static void expect(std::vector<std::string> words, int exitCode, const std::string& output = "") {
@@ -203,7 +227,7 @@ TEST_F(ControlServerTest, ARequestDuringLoadingIsServedWhenLoadingEnds) {
     std::atomic<bool> finished{false};
     LeafctlOutcome outcome;
     std::thread client([&] {
-        outcome = RunLeafctl(std::vector<std::string>{"CREATE"}, ProgramDirectory);
+        outcome = RunLeafctl(std::vector<std::string>{"CREATE"}, ProgramDirectory, "/");
         finished = true;
     });
     std::this_thread::sleep_for(300ms);
@@ -222,8 +246,10 @@ TEST_F(ControlServerTest, TheWindowThreadsMutexWaitsServeHandOvers) {
     std::atomic<int> answered{0};
     std::thread client([&] {
         for (int i = 0; i < 100; ++i) {
-            answered += RunLeafctl(std::vector<std::string>{"CREATE", "2"}, ProgramDirectory).exitCode == 2;
-            answered += RunLeafctl(std::vector<std::string>{"DELETE", "2"}, ProgramDirectory).exitCode == 2;
+            answered +=
+                RunLeafctl(std::vector<std::string>{"CREATE", "2"}, ProgramDirectory, "/").exitCode == 2;
+            answered +=
+                RunLeafctl(std::vector<std::string>{"DELETE", "2"}, ProgramDirectory, "/").exitCode == 2;
         }
         finished = true;
     });
@@ -262,4 +288,24 @@ TEST_F(ControlServerTest, CodesOutsideTheTableCompleteTheExchange) {
         DosReleaseMutexSem(block.RequestMutex);
     }
     expect({"NOOP"}, 0);
+}
+
+// The server checks what it reads, whoever wrote the block.
+TEST_F(ControlServerTest, NumbersFromAnyClientAreCheckedOnTheServer) {
+    MakeObject<StandInNote>(7);
+    const LONG wrapsOntoSeven = 7 - 65536;
+    EXPECT_EQ(rawRequest(CMD_EXIST, wrapsOntoSeven), 0);
+    EXPECT_EQ(rawRequest(CMD_GETPOSX, wrapsOntoSeven), 0);
+    EXPECT_EQ(rawRequest(CMD_DELETE, wrapsOntoSeven), 0);
+    EXPECT_EQ(rawRequest(CMD_CREATE, -5), 0);
+    EXPECT_EQ(rawRequest(CMD_CREATE, 10000), 0);
+    EXPECT_EQ(rawRequest(CMD_CREATE, wrapsOntoSeven + 1), 0) << "would wrap onto note 8";
+    EXPECT_EQ(NoteCount, 1);
+
+    rawRequest(CMD_SETSIZEXY, 7, 2000000000, -5);
+    EXPECT_EQ(rawRequest(CMD_GETSIZEX, 7), 32767);
+    EXPECT_EQ(rawRequest(CMD_GETSIZEY, 7), 0);
+    rawRequest(CMD_SETPOSXY, 7, -2000000000, 2000000000);
+    EXPECT_EQ(rawRequest(CMD_GETPOSX, 7), -32768);
+    EXPECT_EQ(rawRequest(CMD_GETPOSY, 7), 32767);
 }

@@ -99,6 +99,32 @@ TEST(TextArgument, IsCutTo255Bytes) {
     EXPECT_EQ(text, std::string(200, 'a') + " " + std::string(54 - 1, 'b'));
 }
 
+TEST(TextArgument, IsCutBeforeACharacterThatDoesNotFit) {
+    std::string word = "\"";
+    for (int i = 0; i < 126; ++i)
+        word += "\xC3\xA9"; // 253 bytes with the quotation mark
+    std::size_t index = 0;
+    const std::vector<std::string> words = {word, "\xC3\xA9\""};
+    // The blank fits, the one byte left takes no part of the next word's character.
+    EXPECT_EQ(TextArgument(words, index), word.substr(1) + " ");
+}
+
+TEST(ParseLeafctl, CutsLongWordsAtACharacter) {
+    std::string accents;
+    for (int i = 0; i < 150; ++i)
+        accents += "\xC3\xA9";
+    const LeafctlRequest r = parse({"APPENDTEXT", "1", accents});
+    EXPECT_EQ(r.text1, accents.substr(0, 254));
+}
+
+TEST(ParseLeafctl, KeepsTheWholeFileNameOfLoad) {
+    const std::string longName(300, 'f');
+    const LeafctlRequest load = parse({"LOAD", "1", "\"my", "file\"", longName});
+    EXPECT_EQ(load.fileName, "my file");
+    EXPECT_EQ(parse({"load", "1", longName}).fileName, longName);
+    EXPECT_EQ(parse({"APPENDTEXT", "1", longName}).fileName, "");
+}
+
 TEST(ParseLeafctl, FindsTheCommandWhateverItsCase) {
     for (const char* word : {"show", "Show", "SHOW"}) {
         const LeafctlRequest r = parse({word, "12"});

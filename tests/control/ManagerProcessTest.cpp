@@ -131,10 +131,12 @@ SWP DesktopPos() {
     return desktop;
 }
 
-void expectRun(const LeafctlRun& run, int status, const std::string& output) {
+// Standard output holds only a value; the messages go to standard error.
+void expectRun(const LeafctlRun& run, int status, const std::string& output, const std::string& errors = "") {
     ASSERT_TRUE(run.finished) << "leafctl did not end";
     EXPECT_EQ(run.exitStatus, status);
     EXPECT_EQ(run.output, output);
+    EXPECT_EQ(run.errors, errors);
 }
 
 } // namespace
@@ -147,10 +149,10 @@ TEST(ManagerProcess, AnswersRequestsThatNeedNoNote) {
     expectRun(dir.leafctl({"EXIST", "5"}), 0, "0\n");
     expectRun(dir.leafctl({"CREATE"}), 0, "0\n");
     expectRun(dir.leafctl({"GETPOSX", "1"}), 0, "0\n");
-    expectRun(dir.leafctl({"SETPOSXY", "3", "100"}), Failed, framed(TooFewParametersMessage(3)));
-    expectRun(dir.leafctl({"SHOWX", "1"}), Failed, framed(MsgNotUnderstood));
-    expectRun(dir.leafctl({}), Failed, framed(MsgNotUnderstood));
-    expectRun(dir.leafctl({"SHOW", "-1"}), TooLarge, framed(MsgTooLarge));
+    expectRun(dir.leafctl({"SETPOSXY", "3", "100"}), Failed, "", framed(TooFewParametersMessage(3)));
+    expectRun(dir.leafctl({"SHOWX", "1"}), Failed, "", framed(MsgNotUnderstood));
+    expectRun(dir.leafctl({}), Failed, "", framed(MsgNotUnderstood));
+    expectRun(dir.leafctl({"SHOW", "-1"}), TooLarge, "", framed(MsgTooLarge));
 
     expectRun(dir.leafctl({"show", "70000"}), 0, "");
     const ControlBlock* block = openBlock(dir);
@@ -184,6 +186,47 @@ TEST(ManagerProcess, ASecondStartEndsAtOnceAndTheFirstRunsOn) {
     const pid_t second = dir.startMemoleaf();
     EXPECT_EQ(WaitForExit(second, 5s), std::optional<int>(0));
     expectRun(dir.leafctl({"NOOP"}), 0, "");
+    const std::string said = dir.memoleafErrors();
+    EXPECT_NE(said.find("memoleaf already runs in " + dir.path().string() + "/; it opened a new note there."),
+              std::string::npos)
+        << said;
+}
+
+// EXIT answers before the manager has released its block: a start at that moment waits for it
+// to go and then runs, instead of handing its note to the one that is closing.
+TEST(ManagerProcess, AStartRightAfterExitRuns) {
+    ProgramDirectory dir;
+    pid_t running = dir.startReady();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        SCOPED_TRACE(attempt);
+        expectRun(dir.leafctl({"EXIT"}), 0, "");
+        const pid_t next = dir.startMemoleaf();
+        EXPECT_EQ(WaitForExit(running, 10s), std::optional<int>(0));
+        expectRun(dir.leafctl({"WAIT"}, 10s), 0, "");
+        expectRun(dir.leafctl({"NOOP"}), 0, "");
+        ASSERT_EQ(WaitForExit(next, 0ms), std::nullopt) << "the new start ended";
+        running = next;
+    }
+    KillAndReap(running);
+}
+
+// Each process with windows has a socket for the windows of the user's other processes.
+TEST(ManagerProcess, LeavesNoWindowSocketBehind) {
+    ProgramDirectory dir;
+    const std::filesystem::path sockets = dir.path().parent_path() / "runtime" / "memoleaf-windows";
+    const auto socketOf = [&](pid_t pid) { return sockets / (std::to_string(pid) + ".sock"); };
+    const pid_t ended = dir.startReady();
+    EXPECT_TRUE(std::filesystem::exists(socketOf(ended)));
+    expectRun(dir.leafctl({"EXIT"}), 0, "");
+    EXPECT_EQ(WaitForExit(ended, 10s), std::optional<int>(0));
+    EXPECT_FALSE(std::filesystem::exists(socketOf(ended)));
+
+    const pid_t killed = dir.startReady();
+    KillAndReap(killed);
+    ASSERT_TRUE(std::filesystem::exists(socketOf(killed)));
+    Manager next(dir);
+    EXPECT_FALSE(std::filesystem::exists(socketOf(killed)))
+        << "the next start sweeps the socket of a killed one";
 }
 
 TEST(ManagerProcess, ManagersOfTwoDirectoriesAreIndependent) {
@@ -194,7 +237,7 @@ TEST(ManagerProcess, ManagersOfTwoDirectoriesAreIndependent) {
     expectRun(one.leafctl({"EXIT"}), 0, "");
     EXPECT_EQ(first.exited(5s), std::optional<int>(0));
     expectRun(two.leafctl({"NOOP"}), 0, "");
-    expectRun(one.leafctl({"NOOP"}), Failed, framed(MsgNotRunning));
+    expectRun(one.leafctl({"NOOP"}), Failed, "", framed(MsgNotRunning));
 }
 
 TEST(ManagerProcess, WithoutAManagerEveryCommandButWaitSaysSo) {
@@ -206,7 +249,7 @@ TEST(ManagerProcess, WithoutAManagerEveryCommandButWaitSaysSo) {
                                                  {"NOSUCHCOMMAND"},
                                                  {}}) {
         SCOPED_TRACE(args.empty() ? "(none)" : args[0]);
-        expectRun(dir.leafctl(args), Failed, framed(MsgNotRunning));
+        expectRun(dir.leafctl(args), Failed, "", framed(MsgNotRunning));
     }
 }
 
@@ -225,7 +268,7 @@ TEST(ManagerProcess, ExitEndsTheManagerAndStoresTheGlobalSettings) {
     Manager manager(dir);
     expectRun(dir.leafctl({"EXIT"}), 0, "");
     EXPECT_EQ(manager.exited(3s), std::optional<int>(0));
-    expectRun(dir.leafctl({"NOOP"}), Failed, framed(MsgNotRunning));
+    expectRun(dir.leafctl({"NOOP"}), Failed, "", framed(MsgNotRunning));
     ExpectDefaultGlobalSettings(dir.path() / "MEMOLEAF.INI");
 }
 
@@ -271,16 +314,46 @@ TEST(ManagerProcess, AClientKilledHoldingTheRequestMutexDoesNotBlockTheNext) {
     const ControlBlock* block = openBlock(dir);
     ASSERT_NE(block, nullptr);
     ASSERT_EQ(kill(manager.pid(), SIGSTOP), 0);
-    const pid_t holder = dir.startLeafctl({"EXIST", "7"});
-    EXPECT_TRUE(Eventually([&] { return block->CommandCode == CMD_EXIST && block->NoteNumber == 7; }, 10s))
+    const pid_t holder = dir.startLeafctl({"GETDESKTOPX"});
+    EXPECT_TRUE(Eventually([&] { return block->CommandCode == CMD_GETDESKTOPX; }, 10s))
         << "the client holds the mutex";
     ASSERT_EQ(WaitForExit(holder, 0ms), std::nullopt) << "the request was answered by a stopped manager";
     KillAndReap(holder);
     ASSERT_EQ(kill(manager.pid(), SIGCONT), 0);
     const auto started = std::chrono::steady_clock::now();
+    // The abandoned request is answered first; this one gets its own answer, not the desktop width.
     expectRun(dir.leafctl({"EXIST", "3"}), 0, "0\n");
     // Well below the 10 000 ms a client waits for the mutex before it gives up.
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s);
+}
+
+TEST(ManagerProcess, AClientWhoseManagerDiesSaysItIsNotRunning) {
+    ProgramDirectory dir;
+    Manager manager(dir);
+    const ControlBlock* block = openBlock(dir);
+    ASSERT_NE(block, nullptr);
+    ASSERT_EQ(kill(manager.pid(), SIGSTOP), 0);
+    LeafctlRun run;
+    std::thread client([&] { run = dir.leafctl({"EXIST", "9"}, 20s); });
+    EXPECT_TRUE(Eventually([&] { return block->CommandCode == CMD_EXIST && block->NoteNumber == 9; }, 10s));
+    KillAndReap(manager.pid());
+    client.join();
+    expectRun(run, Failed, "", framed(MsgNotRunning));
+}
+
+// The file name travels as the caller's shell means it: absolute against leafctl's directory.
+TEST(ManagerProcess, LoadSendsTheFileNameMadeAbsolute) {
+    ProgramDirectory dir;
+    Manager manager(dir);
+    const ControlBlock* block = openBlock(dir);
+    ASSERT_NE(block, nullptr);
+    expectRun(dir.leafctl({"LOAD", "1", "\"some", "notes.txt\""}), 0, "0\n");
+    EXPECT_EQ(block->Text1.view(), std::filesystem::current_path().string() + "/some notes.txt");
+    expectRun(dir.leafctl({"LOAD", "1", "/tmp/a.txt"}), 0, "0\n");
+    EXPECT_EQ(block->Text1.view(), "/tmp/a.txt");
+    expectRun(dir.leafctl({"LOAD", "1", "/" + std::string(255, 'f')}), Failed, "",
+              framed(MsgFileNameTooLong));
+    EXPECT_EQ(block->Text1.view(), "/tmp/a.txt") << "a refused name is not sent";
 }
 
 // Without a display memoleaf says so in one line and ends, before the toolkit would abort it.
@@ -309,7 +382,7 @@ TEST(ManagerProcess, WithoutADisplayItSaysSoAndEnds) {
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_NE(said.find("Xvfb"), std::string::npos) << "says how to run it without a desktop: " << said;
     }
-    expectRun(dir.leafctl({"NOOP"}), Failed, framed(MsgNotRunning));
+    expectRun(dir.leafctl({"NOOP"}), Failed, "", framed(MsgNotRunning));
 }
 
 int main(int argc, char** argv) {

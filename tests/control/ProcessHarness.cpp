@@ -137,23 +137,33 @@ pid_t ProgramDirectory::startLeafctl(const std::vector<std::string>& args) const
 
 LeafctlRun ProgramDirectory::leafctl(const std::vector<std::string>& args,
                                      std::chrono::milliseconds timeout) const {
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
-    const pid_t pid = spawn((dir_ / "leafctl").string(), args, pipeFds[1], -1);
-    close(pipeFds[1]);
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+    const pid_t pid = spawn((dir_ / "leafctl").string(), args, out[1], err[1]);
+    close(out[1]);
+    close(err[1]);
     LeafctlRun run;
     const auto deadline = std::chrono::steady_clock::now() + timeout;
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    std::string* texts[2] = {&run.output, &run.errors};
     char buffer[4096];
-    for (;;) {
+    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        pollfd fd{pipeFds[0], POLLIN, 0};
-        if (left.count() <= 0 || poll(&fd, 1, static_cast<int>(left.count())) <= 0) break;
-        const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
-        if (n <= 0) break;
-        run.output.append(buffer, static_cast<std::size_t>(n));
+        if (left.count() <= 0 || poll(fds, 2, static_cast<int>(left.count())) <= 0) break;
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+            if (n > 0) {
+                texts[i]->append(buffer, static_cast<std::size_t>(n));
+            } else {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+            }
+        }
     }
-    close(pipeFds[0]);
+    for (const pollfd& fd : fds)
+        if (fd.fd >= 0) close(fd.fd);
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     if (const auto status = WaitForExit(pid, std::max(left, std::chrono::milliseconds(0)))) {

@@ -21,6 +21,7 @@ struct LeafctlRun {
     bool finished = false; // false: killed at the time-out
     int exitStatus = -1;   // the 8 bits the system delivers
     std::string output;    // standard output
+    std::string errors;    // standard error
 };
 
 class ProgramDirectory {
@@ -36,7 +37,7 @@ public:
 
     // Starts memoleaf and returns its pid; its standard output and error are kept for the test.
     pid_t startMemoleaf(const EnvironmentChanges& changes = {}) const;
-    // Starts leafctl with the arguments; its standard output is discarded.
+    // Starts leafctl with the arguments; its output is discarded.
     pid_t startLeafctl(const std::vector<std::string>& args) const;
     LeafctlRun leafctl(const std::vector<std::string>& args, std::chrono::milliseconds timeout = 15s) const;
     // Starts memoleaf and waits until it answers a request.
