@@ -1,5 +1,7 @@
 #include "control/ControlBlock.h"
 
+#include "platform/text/Utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -8,12 +10,6 @@
 namespace {
 
 constexpr std::size_t NameLimit = 255; // the name and its NUL are built in 255 bytes
-constexpr std::size_t LongestCharacter = 4;
-
-bool isContinuation(char c) {
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 std::uint64_t fnv(std::string_view text, std::uint64_t basis, std::uint64_t prime) {
     std::uint64_t value = basis;
     for (unsigned char c : text)
@@ -33,14 +29,7 @@ std::string directoryHash(std::string_view directory) {
 } // namespace
 
 std::string_view CutAtCharacter(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) return text;
-    std::size_t end = limit;
-    // Back to the start of the character the limit falls into; a run of stray continuation bytes
-    // longer than any character is no character and is cut where the limit is.
-    while (end > 0 && limit - end < LongestCharacter - 1 && isContinuation(text[end]))
-        --end;
-    if (isContinuation(text[end])) end = limit;
-    return text.substr(0, end);
+    return text.substr(0, utf8::fitPrefix(text, limit));
 }
 
 void ControlText::assign(std::string_view text) {

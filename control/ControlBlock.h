@@ -94,8 +94,7 @@ inline constexpr ULONG WMU_LOADNOTE = 0x1000 + 1003;
 inline constexpr ULONG WMU_EMPTYNOTE = 0x1000 + 1004;
 inline constexpr ULONG WMU_APPENDTEXT = 0x1000 + 1006;
 
-// The longest start of text that has at most limit bytes and ends on a UTF-8 character boundary.
-// Bytes that are no UTF-8 are cut like single characters.
+// The longest start of text that has at most limit bytes and does not end inside a character.
 std::string_view CutAtCharacter(std::string_view text, std::size_t limit);
 
 // The directory of an executable path, with its trailing '/': the path is shortened from the end

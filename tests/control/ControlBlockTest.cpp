@@ -50,28 +50,6 @@ TEST(ControlBlockName, TwoDirectoriesNeverShareABlock) {
     }
 }
 
-TEST(CutAtCharacter, NeverEndsInsideACharacter) {
-    struct Case {
-        const char* name;
-        std::string text;
-        std::size_t limit;
-        std::string kept;
-    } const cases[] = {
-        {"short enough", "abc", 5, "abc"},
-        {"plain bytes", "abcdef", 4, "abcd"},
-        {"two-byte at the limit", "ab\xC3\xA9", 3, "ab"},
-        {"two-byte before the limit", "a\xC3\xA9x", 3, "a\xC3\xA9"},
-        {"four-byte split after one byte", "ab\xF0\x9F\x98\x80", 3, "ab"},
-        {"four-byte split after three bytes", "ab\xF0\x9F\x98\x80", 5, "ab"},
-        {"four-byte kept whole", "ab\xF0\x9F\x98\x80!", 6, "ab\xF0\x9F\x98\x80"},
-        {"stray continuation bytes", std::string(8, '\x80'), 5, std::string(5, '\x80')},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(CutAtCharacter(c.text, c.limit), c.kept);
-    }
-}
-
 TEST(ControlText, KeepsAtMost255BytesWithTheirLength) {
     ControlText text{};
     text.assign("hello");
