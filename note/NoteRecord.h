@@ -4,6 +4,8 @@
 
 #include "core/Framework.h"
 
+#include <string>
+
 class NoteRecord : public WindowObject {
 public:
     NoteRecord() = default;
@@ -31,4 +33,12 @@ public:
     bool UsesStandardBack = false;
     bool UsesStandardText = false;
     bool TextChanged = false; // the text was edited since it was last written
+    // Kept by the store, so that a moment of emptiness, which removes the stored data, does not
+    // lose them: every save of a non-empty note writes them again.
+    std::string CreationDate;
+    // The stored text could not be read: the empty editor is not an empty note, and its stored
+    // data stays until the user has given it a text.
+    bool TextNotLoaded = false;
+    // Disposal has saved the note for the last time; its windows are going.
+    bool Retired = false;
 };

@@ -12,22 +12,32 @@ class NoteRecord;
 extern LONG CascadeOffset;
 
 // Saves text and attributes of the note, or removes every stored trace of an empty note. Does
-// nothing while the notes are being loaded.
+// nothing while the notes are being loaded, and once the note was saved for its disposal. Writes
+// the note's own file and its changed keys only, so its cost does not grow with the number of
+// notes. A failed text write keeps TextChanged set, and the user is told once.
 void SaveNote(NoteRecord& note);
-// Reads the stored state of a freshly built note into its windows and fields.
+// The last save of a note that is being disposed: later saves, while its windows go, do nothing,
+// so a note whose editor is gone or going is never saved as empty.
+void SaveNoteForDisposal(NoteRecord& note);
+// Reads the stored state of a freshly built note into its windows and fields. A text found only
+// in the other store (a store switch was cut short) is taken from there.
 void LoadNote(NoteRecord& note);
 // Builds and shows every stored note, ascending; note 1 when none is stored.
 void LoadAllNotes();
 // Saves every note into the store now in force, removes the other store's copy, disposes all
 // notes and loads them again.
 void RebuildAllNotes();
+// Writes MaxNoteNumber to the profile; unchanged bytes cost no file write. Called whenever the
+// bound changes (construction raises it, a deletion trims it) and at shutdown.
+void StoreMaxNoteNumber();
 
 void SaveNotePos(NoteRecord& note);
 void RestoreNotePos(NoteRecord& note);
 void SaveFirstPos(NoteRecord& note);
 void RestoreFirstPos(NoteRecord& note);
 
-// Stores today's date as the note's creation date, in the locale's order and separator.
+// Stores today's date as the note's creation date, in the locale's order and separator, and
+// keeps it in the record.
 void WriteCreationDate(NoteRecord& note);
 // The note's stored creation date; empty when none is stored.
 std::string ReadCreationDate(const NoteRecord& note);

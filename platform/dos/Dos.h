@@ -110,6 +110,8 @@ APIRET DosExitCritSec();
 // Files and devices. The names PRN and LPT1 to LPT3 open a pipe into the system spooler.
 inline constexpr ULONG FILE_NORMAL = 0x0000;
 inline constexpr ULONG FILE_DIRECTORY = 0x0010;
+// Neither a regular file nor a directory: a FIFO, socket or device, which a read may never end.
+inline constexpr ULONG FILE_SPECIAL = 0x0400;
 
 inline constexpr ULONG OPEN_ACTION_FAIL_IF_EXISTS = 0x0000;
 inline constexpr ULONG OPEN_ACTION_OPEN_IF_EXISTS = 0x0001;
@@ -133,7 +135,7 @@ inline constexpr ULONG FILE_TRUNCATED = 3;
 inline constexpr ULONG FIL_STANDARD = 1;
 struct FILESTATUS3 {
     ULONG cbFile;   // size in bytes (saturated at 0xFFFFFFFF)
-    ULONG attrFile; // FILE_NORMAL or FILE_DIRECTORY
+    ULONG attrFile; // FILE_NORMAL, FILE_DIRECTORY or FILE_SPECIAL
 };
 
 APIRET DosOpen(PCSZ name, HFILE* phf, ULONG* action, ULONG cbFile, ULONG attribute, ULONG openFlags,
@@ -148,5 +150,13 @@ inline constexpr HFILE HF_STDERR = 2;
 APIRET DosClose(HFILE hf);
 APIRET DosDelete(PCSZ name);
 APIRET DosQueryPathInfo(PCSZ name, ULONG level, FILESTATUS3* info, ULONG cb);
+// Replaces the file whole, atomically: afterwards it holds either its old content or all of the
+// new one, also after a crash or a full disk. A symbolic link is written through; the file keeps
+// its permissions, a new one is private to the user. ERROR_DISK_FULL, ERROR_PATH_NOT_FOUND or
+// ERROR_WRITE_FAULT leave the old file as it was.
+APIRET DosReplaceFile(PCSZ name, const void* data, ULONG cb);
+// Deletes the hidden temporary files that a replacement killed half-way leaves in the directory;
+// returns how many.
+ULONG DosRemoveReplacementLeftovers(PCSZ directory);
 
 APIRET DosGetDateTime(DATETIME* dt);

@@ -264,6 +264,6 @@ APIRET DosQueryPathInfo(PCSZ name, ULONG level, FILESTATUS3* info, ULONG cb) {
     struct stat st {};
     if (stat(name, &st) != 0) return fromErrno(errno, name);
     info->cbFile = static_cast<ULONG>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
-    info->attrFile = S_ISDIR(st.st_mode) ? FILE_DIRECTORY : FILE_NORMAL;
+    info->attrFile = S_ISDIR(st.st_mode) ? FILE_DIRECTORY : S_ISREG(st.st_mode) ? FILE_NORMAL : FILE_SPECIAL;
     return NO_ERROR;
 }

@@ -172,3 +172,20 @@ BOOL PrfWriteProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ data) {
     ULONG cb = data ? static_cast<ULONG>(std::strlen(data) + 1) : 0;
     return edit(hini, app, key, data, cb) == Change::Refused ? FALSE : TRUE;
 }
+
+BOOL PrfFlushProfile(HINI hini) {
+    DosCritSecGate();
+    return ProfileService::instance().flush(hini) ? TRUE : FALSE;
+}
+
+BOOL PrfQueryDamagedCopy(HINI hini, PSZ buffer, ULONG cb) {
+    DosCritSecGate();
+    const std::string kept = ProfileService::instance().keptAside(hini).string();
+    if (kept.empty()) return FALSE;
+    if (buffer && cb > 0) {
+        ULONG length = std::min<ULONG>(cb - 1, static_cast<ULONG>(kept.size()));
+        std::memcpy(buffer, kept.data(), length);
+        buffer[length] = 0;
+    }
+    return TRUE;
+}

@@ -35,3 +35,10 @@ BOOL PrfQueryProfileSize(HINI hini, PCSZ app, PCSZ key, ULONG* pcb);
 BOOL PrfWriteProfileData(HINI hini, PCSZ app, PCSZ key, const void* data, ULONG cb);
 // Stores the string with its NUL; a null string deletes the key.
 BOOL PrfWriteProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ data);
+
+// Writes what is pending to the file now; TRUE when the file holds every write.
+BOOL PrfFlushProfile(HINI hini);
+// When the profile's file could not be read as a profile at open, it was kept under another name
+// and an empty profile took its place: copies that name (NUL-terminated, cut to cb) and returns
+// TRUE. FALSE when the file was sound.
+BOOL PrfQueryDamagedCopy(HINI hini, PSZ buffer, ULONG cb);

@@ -1,6 +1,8 @@
 // File operations of the profile service, on plain POSIX calls so that every step's error is seen.
 #include "platform/prf/ProfileFile.h"
 
+#include "platform/dos/ReplaceFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -29,31 +31,6 @@ private:
     int fd_;
 };
 
-bool writeAll(int fd, std::span<const std::uint8_t> bytes) {
-    while (!bytes.empty()) {
-        ssize_t done = ::write(fd, bytes.data(), bytes.size());
-        if (done < 0 && errno == EINTR) continue;
-        if (done <= 0) return false;
-        bytes = bytes.subspan(static_cast<std::size_t>(done));
-    }
-    return true;
-}
-
-// A new profile is private to its user; a replaced one keeps the permissions it had.
-mode_t modeFor(const std::filesystem::path& path) {
-    struct stat old {};
-    return ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : 0600;
-}
-
-bool syncDirectory(const std::filesystem::path& dir) {
-    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
-}
-
-std::filesystem::path directoryOf(const std::filesystem::path& path) {
-    return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-}
-
 std::string timeStamp() {
     std::time_t now = std::time(nullptr);
     std::tm local{};
@@ -66,7 +43,8 @@ std::string timeStamp() {
 } // namespace
 
 ReadStatus readWholeFile(const std::filesystem::path& path, Bytes& bytes) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come.
+    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (fd.get() < 0) return errno == ENOENT ? ReadStatus::Missing : ReadStatus::Failed;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return ReadStatus::Failed;
@@ -81,20 +59,8 @@ ReadStatus readWholeFile(const std::filesystem::path& path, Bytes& bytes) {
     }
 }
 
-bool replaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes) {
-    std::filesystem::path dir = directoryOf(path);
-    std::string temp = (dir / ("." + path.filename().string() + ".tmp-XXXXXX")).string();
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    bool written = ::fchmod(fd.get(), modeFor(path)) == 0 && writeAll(fd.get(), bytes) &&
-                   ::fdatasync(fd.get()) == 0 && fd.close() && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!written) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    // The rename is only durable once the directory is; a failure here still leaves a whole file.
-    syncDirectory(dir);
-    return true;
+bool replaceFile(const std::filesystem::path& path, std::span<const std::uint8_t> bytes, mode_t newMode) {
+    return dos::replaceFileContents(path.string(), bytes.data(), bytes.size(), newMode) == 0;
 }
 
 std::optional<std::filesystem::path> moveAside(const std::filesystem::path& path) {

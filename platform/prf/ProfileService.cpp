@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sys/stat.h>
 #include <vector>
 
 namespace prf {
@@ -25,6 +26,7 @@ struct ProfileService::Shared {
     Clock::time_point latest;     // bound on due: a steady stream of writes still gets stored
     std::uint64_t fileWrites = 0;
     bool failing = false;
+    std::filesystem::path keptAside; // where the damaged file found at open was moved
 
     bool dirty() const { return generation != stored; }
 };
@@ -33,8 +35,9 @@ namespace {
 
 // A profile that cannot be opened yields no handle; one that cannot be read as a profile is kept
 // under another name and replaced by an empty one, so that nothing overwrites what it held.
-bool loadImage(const std::filesystem::path& path, ProfileImage& image) {
+bool loadImage(const std::filesystem::path& path, ProfileImage& image, std::filesystem::path& keptAside) {
     Bytes bytes;
+    mode_t mode = 0600;
     switch (readWholeFile(path, bytes)) {
     case ReadStatus::Failed: return false;
     case ReadStatus::Missing: break;
@@ -44,14 +47,18 @@ bool loadImage(const std::filesystem::path& path, ProfileImage& image) {
             image = std::move(parsed.image);
             return true;
         }
+        // The empty profile that takes its place keeps the permissions the user gave the old one.
+        struct stat old {};
+        if (::stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
         auto aside = moveAside(path);
         if (!aside) return false;
+        keptAside = *aside;
         std::fprintf(stderr, "profile %s is damaged (%s); kept as %s, an empty profile is used\n",
                      path.c_str(), parsed.error.c_str(), aside->c_str());
         break;
     }
     }
-    return replaceFile(path, serializeProfile(image));
+    return replaceFile(path, serializeProfile(image), mode);
 }
 
 } // namespace
@@ -77,7 +84,7 @@ ProfileService::SharedPtr ProfileService::sharedFor(const std::filesystem::path&
     if (known != files_.end()) return known->second;
     auto profile = std::make_shared<Shared>();
     profile->path = path;
-    if (!loadImage(path, profile->image)) return nullptr;
+    if (!loadImage(path, profile->image, profile->keptAside)) return nullptr;
     files_.emplace(path.string(), profile);
     return profile;
 }
@@ -148,6 +155,13 @@ Change ProfileService::modify(HINI hini, const std::function<Change(ProfileImage
 bool ProfileService::flush(HINI hini) {
     SharedPtr profile = lookUp(hini);
     return profile && store(*profile);
+}
+
+std::filesystem::path ProfileService::keptAside(HINI hini) {
+    SharedPtr profile = lookUp(hini);
+    if (!profile) return {};
+    std::lock_guard guard(profile->lock);
+    return profile->keptAside;
 }
 
 std::uint64_t ProfileService::fileWrites(HINI hini) {

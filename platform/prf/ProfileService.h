@@ -43,6 +43,8 @@ public:
     Change modify(HINI hini, const std::function<Change(ProfileImage&)>& edit);
     // Writes the file now if anything is pending; true when the file holds every write.
     bool flush(HINI hini);
+    // Where the damaged file found when the profile was first opened was kept; empty when it was sound.
+    std::filesystem::path keptAside(HINI hini);
     // Number of times the profile's file was replaced since it was opened.
     std::uint64_t fileWrites(HINI hini);
 

@@ -62,6 +62,21 @@ const StringRow strings[] = {
     {29, "Not Found", "Keine Fundstellen"},
     {30, "Best Size\tAlt+F9", "Optimale Größe\tAlt+F9"},
     {31, "", ""},
+    {32, "Memoleaf - Storage", "Memoleaf - Speichern"},
+    {33,
+     "A note could not be saved. Its text stays in the note and is saved again at the next chance. File: ",
+     "Eine Notiz konnte nicht gespeichert werden. Ihr Text bleibt in der Notiz und wird bei nächster "
+     "Gelegenheit erneut gespeichert. Datei: "},
+    {34,
+     "These notes did not fit into the INI file and were cut there. Their full texts are kept in these "
+     "files:",
+     "Diese Notizen passten nicht in die INI-Datei und wurden dort gekürzt. Ihre vollständigen Texte stehen "
+     "in diesen Dateien:"},
+    {35,
+     "The profile MEMOLEAF.INI could not be read. The notes were loaded from their text files with the "
+     "standard look. The old profile was kept as ",
+     "Die Profildatei MEMOLEAF.INI war nicht lesbar. Die Notizen wurden aus ihren Textdateien mit dem "
+     "Standardaussehen geladen. Die alte Profildatei wurde aufbewahrt als "},
 };
 
 // --- Accelerator tables ----------------------------------------------------------------------

@@ -1,0 +1,304 @@
+#include "store/NoteStore.h"
+
+#include "core/Framework.h"
+#include "core/Globals.h"
+#include "core/Locks.h"
+#include "core/NoteTable.h"
+#include "core/ProfileRoutines.h"
+#include "note/NoteRecord.h"
+#include "platform/dos/Dos.h"
+#include "platform/prf/Prf.h"
+#include "platform/win/Controls.h"
+#include "platform/win/Menus.h"
+#include "store/CreationDate.h"
+#include "store/NoteNames.h"
+#include "store/StorageWarning.h"
+#include "store/StoreSwitch.h"
+#include "store/TextStores.h"
+
+#include <algorithm>
+#include <cstring>
+
+LONG CascadeOffset = 0;
+
+namespace {
+
+constexpr ULONG FontBufferSize = 255;
+constexpr USHORT WordWrapItem = 9;
+constexpr USHORT TitleBarItem = 10;
+
+std::string appOf(const NoteRecord& note) {
+    return NoteAppName(note.NoteNumber);
+}
+
+std::string ownFile(LONG n) {
+    return ProgramDirectory + NoteFileName(n);
+}
+
+// The process critical section for the length of a scope.
+class CriticalSection {
+public:
+    CriticalSection() { DosEnterCritSec(); }
+    ~CriticalSection() { DosExitCritSec(); }
+    CriticalSection(const CriticalSection&) = delete;
+    CriticalSection& operator=(const CriticalSection&) = delete;
+};
+
+ULONG valueSize(PCSZ app, PCSZ key) {
+    ULONG size = 0;
+    PrfQueryProfileSize(Profile, app, key, &size);
+    return size;
+}
+
+bool appExists(LONG n) {
+    return valueSize(NoteAppName(n).c_str(), nullptr) > 0;
+}
+
+// A key written only when the window's own value differs from the standard one, else deleted.
+template <class Value>
+bool saveOwnValue(HWND editor, ULONG presParam, PCSZ app, PCSZ key, const Value& standard,
+                  ULONG standardLength) {
+    BYTE own[FontBufferSize] = {};
+    ULONG found = 0;
+    const ULONG cb = WinQueryPresParam(editor, presParam, 0, &found, sizeof own, own, QPF_NOINHERIT);
+    const bool usesStandard = cb == standardLength && std::memcmp(own, &standard, cb) == 0;
+    if (usesStandard)
+        PrfWriteProfileData(Profile, app, key, nullptr, 0);
+    else
+        PrfWriteProfileData(Profile, app, key, own, cb);
+    return usesStandard;
+}
+
+void saveColor(NoteRecord& note, ULONG presParam, PCSZ key, const RGBColor& standard, bool& usesStandard) {
+    BYTE own[sizeof(RGBColor)] = {};
+    ULONG found = 0;
+    const ULONG cb = WinQueryPresParam(note.EditWindow, presParam, 0, &found, sizeof own, own, QPF_NOINHERIT);
+    const std::string app = appOf(note);
+    // An editor without a colour of its own shows the standard one.
+    usesStandard = cb != sizeof own || std::memcmp(own, &standard, sizeof own) == 0;
+    if (usesStandard)
+        PrfWriteProfileData(Profile, app.c_str(), key, nullptr, 0);
+    else
+        PrfWriteProfileData(Profile, app.c_str(), key, own, sizeof own);
+}
+
+// What a moment of emptiness removed: the creation date and the two flags.
+void saveIdentity(const NoteRecord& note) {
+    const std::string app = appOf(note);
+    if (!note.CreationDate.empty())
+        PrfWriteProfileString(Profile, app.c_str(), "CreationDate", note.CreationDate.c_str());
+    WriteYesNo(Profile, app.c_str(), "WordWrap", note.WordWrap);
+    WriteYesNo(Profile, app.c_str(), "TitleBar", note.HasTitleBar);
+}
+
+void saveAttributes(NoteRecord& note) {
+    const std::string app = appOf(note);
+    note.UsesStandardFont = saveOwnValue(note.EditWindow, PP_FONTNAMESIZE, app.c_str(), "Font",
+                                         StandardFont.bytes, StandardFont.length);
+    saveColor(note, PP_BACKGROUNDCOLOR, "Color", StandardBack, note.UsesStandardBack);
+    saveColor(note, PP_FOREGROUNDCOLOR, "TextColor", StandardText, note.UsesStandardText);
+    WriteYesNo(Profile, app.c_str(), "ShowState", WinIsWindowVisible(note.FrameWindow));
+    SaveNotePos(note);
+}
+
+// The special rule of the two flags: an empty or missing value leaves the flag as it is.
+void readFlag(const NoteRecord& note, PCSZ key, bool& flag) {
+    char text[256] = {};
+    PrfQueryProfileString(Profile, appOf(note).c_str(), key, "", text, 255);
+    if (text[0]) flag = std::strcmp(text, "YES") == 0;
+}
+
+void checkMenuItem(HWND menu, USHORT item, bool checked) {
+    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(item, TRUE),
+               MPFROM2SHORT(MIA_CHECKED, checked ? MIA_CHECKED : 0));
+}
+
+void loadFont(NoteRecord& note) {
+    const std::string app = appOf(note);
+    BYTE font[FontBufferSize] = {};
+    ULONG cb = sizeof font;
+    PrfQueryProfileData(Profile, app.c_str(), "Font", font, &cb);
+    const ULONG size = valueSize(app.c_str(), "Font");
+    // A value longer than the buffer was not written by us: it arrives cut and is ignored.
+    note.UsesStandardFont = size == 0 || size > FontBufferSize;
+    if (!note.UsesStandardFont) WinSetPresParam(note.EditWindow, PP_FONTNAMESIZE, size, font);
+}
+
+void loadColor(NoteRecord& note, PCSZ key, ULONG presParam, bool& usesStandard) {
+    const std::string app = appOf(note);
+    RGBColor color{};
+    ULONG cb = sizeof color;
+    // Only a value of exactly three bytes is a colour.
+    usesStandard = valueSize(app.c_str(), key) != sizeof color ||
+                   !PrfQueryProfileData(Profile, app.c_str(), key, &color, &cb);
+    if (!usesStandard) WinSetPresParam(note.EditWindow, presParam, sizeof color, &color);
+}
+
+// The text from the store in force; when a crash in the middle of a store switch left it only in
+// the other store, from there, to be written into the store in force at the next save.
+void loadText(NoteRecord& note, bool inProfile, bool inFile) {
+    bool recoded = false;
+    if (SaveToIni && inProfile) {
+        recoded = LoadNoteTextFromProfile(note);
+    } else if (!SaveToIni && inFile) {
+        note.TextNotLoaded = ImportTextFile(note, ownFile(note.NoteNumber), &recoded) == ImportResult::Failed;
+    } else if (SaveToIni) {
+        note.TextNotLoaded = ImportTextFile(note, ownFile(note.NoteNumber), &recoded) == ImportResult::Failed;
+        recoded = !note.TextNotLoaded;
+    } else {
+        LoadNoteTextFromProfile(note);
+        recoded = true;
+    }
+    // A text read as code page 850, or found in the other store, is written back as it should be.
+    note.TextChanged = recoded;
+}
+
+// Part of the rectangle lies on the desktop: the window stays where it is.
+bool onScreen(const SWP& swp) {
+    return swp.x < DesktopWidth && swp.x + swp.cx > 0 && swp.y < DesktopHeight && swp.y + swp.cy > 0;
+}
+
+LONG clampedInto(LONG start, LONG size, LONG room) {
+    return std::clamp<LONG>(start, 0, std::max<LONG>(0, room - size));
+}
+
+// A stored place wholly off today's screens (a monitor was unplugged) is brought back onto them,
+// keeping its size; a place partly on screen is kept.
+void restorePlace(HWND window, PCSZ app, PCSZ key) {
+    SWP swp{};
+    ULONG cb = sizeof swp;
+    if (!PrfQueryProfileData(Profile, app, key, &swp, &cb) || cb != sizeof swp ||
+        valueSize(app, key) != sizeof swp)
+        return;
+    if (DesktopWidth > 0 && DesktopHeight > 0 && !onScreen(swp)) {
+        swp.x = clampedInto(swp.x, swp.cx, DesktopWidth);
+        swp.y = clampedInto(swp.y, swp.cy, DesktopHeight);
+    }
+    WinSetWindowPos(window, NULLHANDLE, swp.x, swp.y, swp.cx, swp.cy, SWP_MOVE | SWP_SIZE);
+}
+
+NoteRecord* noteAt(LONG n) {
+    return static_cast<NoteRecord*>(GetNote(n));
+}
+
+void buildNote(LONG n, NoteRecord*& last) {
+    last = MakeObject<NoteRecord>(n);
+    WinShowWindow(last->FrameWindow, last->ShowState);
+}
+
+} // namespace
+
+void StoreMaxNoteNumber() {
+    PrfWriteProfileData(Profile, GlobalApp, "MaxNoteNumber", &MaxNoteNumber, sizeof MaxNoteNumber);
+}
+
+void SaveNote(NoteRecord& note) {
+    if (!NotesLoaded || note.Retired) return;
+    TextSaveResult result;
+    {
+        CriticalSection section;
+        result =
+            SaveToIni ? SaveNoteTextToProfile(note) : SaveNoteTextToFile(note, NoteFileName(note.NoteNumber));
+        if (result == TextSaveResult::EditorGone || result == TextSaveResult::Removed) return;
+        if (result != TextSaveResult::Kept) saveIdentity(note);
+        saveAttributes(note);
+        StoreMaxNoteNumber();
+    }
+    if (result == TextSaveResult::Failed)
+        ReportSaveFailure(note.NoteNumber);
+    else if (result == TextSaveResult::Written)
+        ReportSaveSuccess();
+}
+
+void SaveNoteForDisposal(NoteRecord& note) {
+    SaveNote(note);
+    note.Retired = true;
+}
+
+void LoadNote(NoteRecord& note) {
+    const std::string app = appOf(note);
+    const bool inProfile = valueSize(app.c_str(), "NoteText") > 0;
+    const bool inFile = TextFileStored(ownFile(note.NoteNumber));
+    note.TextChanged = false;
+    if (inProfile || inFile) {
+        RestoreNotePos(note);
+        loadText(note, inProfile, inFile);
+        loadFont(note);
+    }
+    loadColor(note, "Color", PP_BACKGROUNDCOLOR, note.UsesStandardBack);
+    loadColor(note, "TextColor", PP_FOREGROUNDCOLOR, note.UsesStandardText);
+    readFlag(note, "WordWrap", note.WordWrap);
+    WinSendMsg(note.EditWindow, MLM_SETWRAP, MPFROMLONG(note.WordWrap), MPVOID);
+    checkMenuItem(note.NoteMenu, WordWrapItem, note.WordWrap);
+    readFlag(note, "TitleBar", note.HasTitleBar);
+    checkMenuItem(note.NoteMenu, TitleBarItem, note.HasTitleBar);
+    note.ShowState = ReadYesNo(Profile, app.c_str(), "ShowState", true);
+    const std::string date = ReadCreationDate(note);
+    if (!date.empty()) note.CreationDate = date;
+}
+
+void LoadAllNotes() {
+    RequestMutexServingHandOvers(NotesMutex);
+    NotesLoaded = false;
+    NoteCount = 0;
+    NoteRecord* last = nullptr;
+    const LONG bound = MaxNoteNumber;
+    for (LONG n = 1; n <= bound; ++n)
+        if (appExists(n)) buildNote(n, last);
+    for (LONG n : NotesWithoutProfile())
+        if (!NoteExists(n)) buildNote(n, last);
+    if (NoteCount == 0) buildNote(1, last);
+    SWP titleBar{};
+    WinQueryWindowPos(last->TitleBarWindow, &titleBar);
+    CascadeOffset = titleBar.cy / 2;
+    NotesLoaded = true;
+    DosReleaseMutexSem(NotesMutex);
+    StoreMaxNoteNumber();
+}
+
+void RebuildAllNotes() {
+    RequestMutexServingHandOvers(ServerMutex);
+    RewriteAllTexts();
+    for (LONG n = 1; n <= MaxNoteNumber; ++n)
+        DisposeObject(noteAt(n));
+    LoadAllNotes();
+    DosReleaseMutexSem(ServerMutex);
+}
+
+void SaveNotePos(NoteRecord& note) {
+    SaveWindowPos(Profile, note.FrameWindow, appOf(note).c_str(), "NotePos");
+}
+
+void RestoreNotePos(NoteRecord& note) {
+    restorePlace(note.FrameWindow, appOf(note).c_str(), "NotePos");
+}
+
+void SaveFirstPos(NoteRecord& note) {
+    SaveWindowPos(Profile, note.FrameWindow, GlobalApp, "FirstPos");
+}
+
+void RestoreFirstPos(NoteRecord& note) {
+    restorePlace(note.FrameWindow, GlobalApp, "FirstPos");
+}
+
+void WriteCreationDate(NoteRecord& note) {
+    DATETIME now{};
+    DosGetDateTime(&now);
+    note.CreationDate = FormatCreationDate(now, DateOrder, DateSeparator);
+    PrfWriteProfileString(Profile, appOf(note).c_str(), "CreationDate", note.CreationDate.c_str());
+}
+
+std::string ReadCreationDate(const NoteRecord& note) {
+    char text[256] = {};
+    PrfQueryProfileString(Profile, appOf(note).c_str(), "CreationDate", "", text, 255);
+    return text;
+}
+
+void ApplyStandardFont(HWND window) {
+    WinSetPresParam(window, PP_FONTNAMESIZE, StandardFont.length, StandardFont.bytes.data());
+}
+
+void ApplyStandardColors(HWND window) {
+    WinSetPresParam(window, PP_BACKGROUNDCOLOR, sizeof StandardBack, &StandardBack);
+    WinSetPresParam(window, PP_FOREGROUNDCOLOR, sizeof StandardText, &StandardText);
+}

@@ -1,0 +1,16 @@
+// Telling the user when notes could not be stored as they should: once per trouble, not on every
+// save that meets it again.
+#pragma once
+
+#include "platform/Types.h"
+
+#include <string>
+#include <vector>
+
+// A note's text could not be written; said once until a save succeeds again.
+void ReportSaveFailure(LONG noteNumber);
+void ReportSaveSuccess();
+// Notes whose text did not fit the profile store; their full texts are in the files named.
+void ReportCutNotes(const std::vector<std::string>& fullTextFiles);
+// The profile could not be read and was kept under the name given.
+void ReportDamagedProfile(const std::string& keptAs);

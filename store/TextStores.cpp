@@ -1,0 +1,189 @@
+#include "store/TextStores.h"
+
+#include "core/Framework.h"
+#include "core/Globals.h"
+#include "note/NoteRecord.h"
+#include "platform/dos/Dos.h"
+#include "platform/prf/Prf.h"
+#include "platform/win/Controls.h"
+#include "store/NoteNames.h"
+#include "store/TextCodec.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr ULONG TransferBlock = 32768;
+
+std::string appOf(const NoteRecord& note) {
+    return NoteAppName(note.NoteNumber);
+}
+
+std::string ownFile(const NoteRecord& note) {
+    return ProgramDirectory + NoteFileName(note.NoteNumber);
+}
+
+// The whole text of a file, or false when it cannot be read.
+bool readFile(const std::string& path, std::string& text) {
+    HFILE file = NULLHANDLE;
+    ULONG action = 0;
+    if (DosOpen(path.c_str(), &file, &action, 0, FILE_NORMAL,
+                OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
+                OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
+        return false;
+    std::vector<char> block(TransferBlock);
+    text.clear();
+    bool read = true;
+    for (;;) {
+        ULONG got = 0;
+        if (DosRead(file, block.data(), TransferBlock, &got) != NO_ERROR) {
+            read = false;
+            break;
+        }
+        text.append(block.data(), got);
+        if (got < TransferBlock) break;
+    }
+    DosClose(file);
+    return read;
+}
+
+// An empty editor whose stored text was never loaded is not an empty note: its text is still on
+// disk, and saving it as empty would erase it.
+bool keepsUnloadedText(const NoteRecord& note) {
+    return note.TextNotLoaded;
+}
+
+void removeStoredData(const NoteRecord& note) {
+    DosDelete(ownFile(note).c_str());
+    PrfWriteProfileData(Profile, appOf(note).c_str(), nullptr, nullptr, 0);
+}
+
+// Text from outside: UTF-8 as it is, anything else as code page 850.
+std::string decoded(std::string bytes, bool& recoded) {
+    recoded = !IsValidUtf8(bytes);
+    return recoded ? Cp850ToUtf8(bytes) : bytes;
+}
+
+} // namespace
+
+bool QueryEditorLength(HWND editor, LONG& length) {
+    WinGetLastError(AnchorBlock);
+    if (!editor || !WinIsWindow(AnchorBlock, editor)) return false;
+    length = LONGFROMMR(WinSendMsg(editor, MLM_QUERYTEXTLENGTH, MPVOID, MPVOID));
+    return WinGetLastError(AnchorBlock) == PMERR_OK;
+}
+
+std::string ExportEditorText(HWND editor, ULONG format) {
+    std::vector<char> buffer(TransferBlock);
+    WinSendMsg(editor, MLM_FORMAT, MPFROMLONG(format), MPVOID);
+    WinSendMsg(editor, MLM_SETIMPORTEXPORT, MPFROMP(buffer.data()), MPFROMLONG(TransferBlock));
+    IPT position = 0;
+    IPT count = LONGFROMMR(WinSendMsg(editor, MLM_QUERYTEXTLENGTH, MPVOID, MPVOID));
+    std::string text;
+    while (count > 0) {
+        const ULONG got = LONGFROMMR(WinSendMsg(editor, MLM_EXPORT, MPFROMP(&position), MPFROMP(&count)));
+        if (got == 0) break;
+        text.append(buffer.data(), got);
+    }
+    WinSendMsg(editor, MLM_SETIMPORTEXPORT, MPVOID, MPFROMLONG(0));
+    return text;
+}
+
+bool ImportEditorText(HWND editor, std::string_view text, ULONG format) {
+    std::vector<char> buffer(TransferBlock);
+    WinSendMsg(editor, MLM_FORMAT, MPFROMLONG(format), MPVOID);
+    WinSendMsg(editor, MLM_SETIMPORTEXPORT, MPFROMP(buffer.data()), MPFROMLONG(TransferBlock));
+    IPT position = 0;
+    bool whole = true;
+    while (!text.empty()) {
+        const ULONG block = std::min<ULONG>(TransferBlock, static_cast<ULONG>(text.size()));
+        std::copy_n(text.data(), block, buffer.data());
+        const ULONG taken = LONGFROMMR(WinSendMsg(editor, MLM_IMPORT, MPFROMP(&position), MPFROMLONG(block)));
+        if (taken < block) {
+            whole = false;
+            break;
+        }
+        text.remove_prefix(block);
+    }
+    WinSendMsg(editor, MLM_SETIMPORTEXPORT, MPVOID, MPFROMLONG(0));
+    return whole;
+}
+
+bool RegularFileExists(const std::string& path) {
+    FILESTATUS3 info{};
+    return DosQueryPathInfo(path.c_str(), FIL_STANDARD, &info, sizeof info) == NO_ERROR &&
+           info.attrFile == FILE_NORMAL;
+}
+
+bool TextFileStored(const std::string& path) {
+    FILESTATUS3 info{};
+    return DosQueryPathInfo(path.c_str(), FIL_STANDARD, &info, sizeof info) == NO_ERROR &&
+           info.attrFile != FILE_DIRECTORY;
+}
+
+TextSaveResult SaveNoteTextToProfile(NoteRecord& note) {
+    LONG length = 0;
+    if (!QueryEditorLength(note.EditWindow, length)) return TextSaveResult::EditorGone;
+    if (length == 0) {
+        if (keepsUnloadedText(note)) return TextSaveResult::Kept;
+        removeStoredData(note);
+        return TextSaveResult::Removed;
+    }
+    if (!note.TextChanged) return TextSaveResult::Written;
+    std::string text = ExportEditorText(note.EditWindow, MLFIE_NOTRANS);
+    text.resize(Utf8PrefixLength(text, ProfileTextLimit));
+    if (!PrfWriteProfileData(Profile, appOf(note).c_str(), "NoteText", text.data(),
+                             static_cast<ULONG>(text.size())))
+        return TextSaveResult::Failed;
+    note.TextChanged = false;
+    note.TextNotLoaded = false;
+    return TextSaveResult::Written;
+}
+
+TextSaveResult SaveNoteTextToFile(NoteRecord& note, const std::string& fileName) {
+    LONG length = 0;
+    if (!QueryEditorLength(note.EditWindow, length)) return TextSaveResult::EditorGone;
+    if (length == 0) {
+        if (keepsUnloadedText(note)) return TextSaveResult::Kept;
+        removeStoredData(note);
+        return TextSaveResult::Removed;
+    }
+    const bool ownName = fileName == NoteFileName(note.NoteNumber);
+    if (!note.TextChanged && ownName) return TextSaveResult::Written;
+    const std::string text = ExportEditorText(note.EditWindow, MLFIE_CFTEXT);
+    const std::string path = ProgramDirectory + fileName;
+    if (DosReplaceFile(path.c_str(), text.data(), static_cast<ULONG>(text.size())) != NO_ERROR)
+        return TextSaveResult::Failed;
+    // An export under another name leaves the note's own file to be written at its next save.
+    if (ownName) {
+        note.TextChanged = false;
+        note.TextNotLoaded = false;
+    }
+    return TextSaveResult::Written;
+}
+
+bool LoadNoteTextFromProfile(NoteRecord& note) {
+    const std::string app = appOf(note);
+    ULONG size = 0;
+    PrfQueryProfileSize(Profile, app.c_str(), "NoteText", &size);
+    if (size == 0) return false;
+    std::string bytes(size, '\0');
+    PrfQueryProfileData(Profile, app.c_str(), "NoteText", bytes.data(), &size);
+    bytes.resize(size);
+    bool recoded = false;
+    std::string text = decoded(std::move(bytes), recoded);
+    text.resize(Utf8PrefixLength(text, ProfileTextLimit));
+    ImportEditorText(note.EditWindow, text, MLFIE_NOTRANS);
+    return recoded;
+}
+
+ImportResult ImportTextFile(NoteRecord& note, const std::string& path, bool* recoded) {
+    std::string bytes;
+    if (!RegularFileExists(path) || !readFile(path, bytes)) return ImportResult::Failed;
+    bool wasCp850 = false;
+    const std::string text = decoded(std::move(bytes), wasCp850);
+    if (recoded) *recoded = wasCp850;
+    return ImportEditorText(note.EditWindow, text, MLFIE_CFTEXT) ? ImportResult::Imported
+                                                                 : ImportResult::Truncated;
+}
