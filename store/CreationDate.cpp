@@ -11,4 +11,3 @@ std::string FormatCreationDate(const DATETIME& date, USHORT order, char separato
     default: return month + sep + day + sep + year;
     }
 }
-

@@ -1,0 +1,121 @@
+// Replacing a file whole: the old or the new content, never a torn file, and links kept.
+#include "platform/dos/Dos.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readText(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+mode_t modeOf(const fs::path& path) {
+    struct stat info {};
+    ::stat(path.c_str(), &info);
+    return info.st_mode & 07777;
+}
+
+class ReplaceFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("dos-replace-" + std::to_string(getpid()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    APIRET replace(const fs::path& path, const std::string& text) {
+        return DosReplaceFile(path.c_str(), text.data(), static_cast<ULONG>(text.size()));
+    }
+
+    std::size_t entries() const {
+        return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+    }
+
+    fs::path dir;
+};
+
+TEST_F(ReplaceFile, NewFileIsPrivateAndAReplacedOneKeepsItsMode) {
+    const fs::path note = dir / "NOTE1";
+    ASSERT_EQ(replace(note, "first"), NO_ERROR);
+    EXPECT_EQ(readText(note), "first");
+    EXPECT_EQ(modeOf(note), 0600u);
+    ::chmod(note.c_str(), 0640);
+    ASSERT_EQ(replace(note, "second"), NO_ERROR);
+    EXPECT_EQ(readText(note), "second");
+    EXPECT_EQ(modeOf(note), 0640u);
+    EXPECT_EQ(entries(), 1u) << "no temporary file stays behind";
+}
+
+// A file size limit makes the write fail as a full disk does.
+TEST_F(ReplaceFile, AFailedWriteLeavesTheOldContentWholeAndNoTemporaryFile) {
+    const fs::path note = dir / "NOTE2";
+    ASSERT_EQ(replace(note, "old text"), NO_ERROR);
+    struct sigaction ignore {
+    }, previous{};
+    ignore.sa_handler = SIG_IGN;
+    ::sigaction(SIGXFSZ, &ignore, &previous);
+    rlimit old{};
+    ::getrlimit(RLIMIT_FSIZE, &old);
+    rlimit small = old;
+    small.rlim_cur = 4096;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    const APIRET rc = replace(note, std::string(100000, 'x'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+    EXPECT_NE(rc, NO_ERROR);
+    EXPECT_EQ(readText(note), "old text");
+    EXPECT_EQ(entries(), 1u);
+}
+
+TEST_F(ReplaceFile, WritesThroughSymbolicLinksAlsoWhenTheyDangle) {
+    fs::create_directories(dir / "real");
+    fs::create_symlink("real/NOTE3", dir / "NOTE3");
+    ASSERT_EQ(replace(dir / "NOTE3", "through a dangling link"), NO_ERROR);
+    EXPECT_TRUE(fs::is_symlink(dir / "NOTE3"));
+    EXPECT_EQ(readText(dir / "real" / "NOTE3"), "through a dangling link");
+    ASSERT_EQ(replace(dir / "NOTE3", "again"), NO_ERROR);
+    EXPECT_TRUE(fs::is_symlink(dir / "NOTE3"));
+    EXPECT_EQ(readText(dir / "real" / "NOTE3"), "again");
+}
+
+TEST_F(ReplaceFile, LinksInACircleAreRefused) {
+    fs::create_symlink("B", dir / "A");
+    fs::create_symlink("A", dir / "B");
+    EXPECT_NE(replace(dir / "A", "x"), NO_ERROR);
+    EXPECT_TRUE(fs::is_symlink(dir / "A"));
+}
+
+TEST_F(ReplaceFile, TheLeftoversOfAKilledWriterAreSweptAndNothingElse) {
+    for (const char* name :
+         {".NOTE3.tmp-a1B2c3", ".MEMOLEAF.INI.tmp-XyZ123", "NOTE3", ".hidden", ".NOTE4.tmp-1"})
+        std::ofstream(dir / name) << "x";
+    fs::create_directories(dir / ".NOTE5.tmp-abcdef");
+    EXPECT_EQ(DosRemoveReplacementLeftovers(dir.c_str()), 2u);
+    for (const char* name : {"NOTE3", ".hidden", ".NOTE4.tmp-1", ".NOTE5.tmp-abcdef"})
+        EXPECT_TRUE(fs::exists(dir / name)) << name;
+    EXPECT_FALSE(fs::exists(dir / ".NOTE3.tmp-a1B2c3"));
+}
+
+TEST_F(ReplaceFile, AFifoIsNeitherAFileNorADirectory) {
+    ASSERT_EQ(::mkfifo((dir / "NOTE6").c_str(), 0600), 0);
+    FILESTATUS3 info{};
+    ASSERT_EQ(DosQueryPathInfo((dir / "NOTE6").c_str(), FIL_STANDARD, &info, sizeof info), NO_ERROR);
+    EXPECT_EQ(info.attrFile, FILE_SPECIAL);
+}
+
+} // namespace
