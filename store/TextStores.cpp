@@ -5,9 +5,9 @@
 #include "note/NoteRecord.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
+#include "platform/text/Utf8.h"
 #include "platform/win/Controls.h"
 #include "store/NoteNames.h"
-#include "store/TextCodec.h"
 
 #include <algorithm>
 #include <vector>
@@ -61,8 +61,8 @@ void removeStoredData(const NoteRecord& note) {
 
 // Text from outside: UTF-8 as it is, anything else as code page 850.
 std::string decoded(std::string bytes, bool& recoded) {
-    recoded = !IsValidUtf8(bytes);
-    return recoded ? Cp850ToUtf8(bytes) : bytes;
+    recoded = !utf8::isValid(bytes);
+    return recoded ? utf8::fromCp850(bytes) : bytes;
 }
 
 } // namespace
@@ -132,7 +132,7 @@ TextSaveResult SaveNoteTextToProfile(NoteRecord& note) {
     }
     if (!note.TextChanged) return TextSaveResult::Written;
     std::string text = ExportEditorText(note.EditWindow, MLFIE_NOTRANS);
-    text.resize(Utf8PrefixLength(text, ProfileTextLimit));
+    text.resize(utf8::fitPrefix(text, ProfileTextLimit));
     if (!PrfWriteProfileData(Profile, appOf(note).c_str(), "NoteText", text.data(),
                              static_cast<ULONG>(text.size())))
         return TextSaveResult::Failed;
@@ -173,7 +173,7 @@ bool LoadNoteTextFromProfile(NoteRecord& note) {
     bytes.resize(size);
     bool recoded = false;
     std::string text = decoded(std::move(bytes), recoded);
-    text.resize(Utf8PrefixLength(text, ProfileTextLimit));
+    text.resize(utf8::fitPrefix(text, ProfileTextLimit));
     ImportEditorText(note.EditWindow, text, MLFIE_NOTRANS);
     return recoded;
 }
