@@ -53,6 +53,11 @@ static_assert(offsetof(ControlBlock, Result) == 544);
 static_assert(offsetof(ControlBlock, Version) == 548);
 
 inline constexpr ULONG ControlVersion = 1;
+
+// After a LOAD the server leaves in Number2 whether the file went into the note whole; a client
+// that does not look sees the protocol unchanged.
+inline constexpr LONG LoadWhole = 0;
+inline constexpr LONG LoadCut = 1;
 inline constexpr ULONG ControlBlockSize = sizeof(ControlBlock);
 inline constexpr LONG MaxNoteNumberLimit = 9999;
 

@@ -75,6 +75,12 @@ void changeText(ULONG msg, LONG n) {
     if (NoteExists(n)) handOver(msg, n);
 }
 
+void load(LONG n) {
+    block().Number2 = LoadWhole;
+    changeText(WMU_LOADNOTE, n);
+    if (HandOverCut()) block().Number2 = LoadCut;
+}
+
 void show(LONG n) {
     NotesLock lock;
     const HWND frame = noteFrame(n);
@@ -162,7 +168,7 @@ void serveRequest(LONG code) {
     case CMD_GETDESKTOPX: block().Result = DesktopWidth; break;
     case CMD_GETDESKTOPY: block().Result = DesktopHeight; break;
     case CMD_EXIST: exist(n); break;
-    case CMD_LOAD: changeText(WMU_LOADNOTE, n); break;
+    case CMD_LOAD: load(n); break;
     case CMD_EMPTY: changeText(WMU_EMPTYNOTE, n); break;
     case CMD_APPENDTEXT: changeText(WMU_APPENDTEXT, n); break;
     default: serveGeometry(code, n, block().Number1, block().Number2); break;

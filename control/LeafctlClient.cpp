@@ -118,6 +118,12 @@ void writeRequest(ControlBlock& block, const LeafctlRequest& request) {
     block.Number2 = request.number2;
 }
 
+// A LOAD that loaded nothing, or not all, says so; its result stays the exit code.
+std::string loadReport(LONG result, LONG cut) {
+    if (result == 0) return FramedMessage(MsgNotLoaded);
+    return cut == LoadCut ? FramedMessage(MsgLoadCut) : std::string();
+}
+
 // LOAD names its file as the caller's shell sees it: relative to the caller's directory.
 std::optional<LeafctlOutcome> settleFileName(LeafctlRequest& request, std::string_view currentDirectory) {
     if (request.kind != LeafctlRequest::Command || request.command->code != CMD_LOAD) return std::nullopt;
@@ -152,6 +158,7 @@ LeafctlOutcome exchange(ControlBlock& block, LeafctlRequest request, std::string
     const LONG result = block.Result;
     LeafctlOutcome outcome{result, {}, {}};
     if (request.command->yieldsValue) outcome.output = std::to_string(result) + "\n";
+    if (request.command->code == CMD_LOAD) outcome.messages = loadReport(result, block.Number2);
     return outcome;
 }
 

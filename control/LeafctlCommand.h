@@ -32,6 +32,10 @@ inline constexpr std::string_view MsgTooLarge = "Note number too large.";
 inline constexpr std::string_view MsgFileNameTooLong =
     "The file name is too long: with its directory it must fit into 255 bytes.";
 inline constexpr std::string_view MsgNoCurrentDirectory = "The current directory cannot be read.";
+inline constexpr std::string_view MsgLoadCut =
+    "The file did not fit into the note: only its beginning was loaded.";
+inline constexpr std::string_view MsgNotLoaded =
+    "Nothing was loaded: no such note, or the file cannot be read.";
 std::string TooFewParametersMessage(int least);
 
 // CR LF, the text, CR LF, CR LF and a BEL, with no further line end.

@@ -7,19 +7,26 @@
 
 namespace {
 std::atomic<bool> done{false};
-}
+std::atomic<bool> cut{false};
+} // namespace
 
-void ReplyToServer(bool carriedOut) {
+void ReplyToServer(bool carriedOut, bool wasCut) {
     done.store(carriedOut);
+    cut.store(wasCut);
     DosPostEventSem(ReplyEvent);
 }
 
 void BeginHandOver() {
     done.store(false);
+    cut.store(false);
     ULONG posts = 0;
     DosResetEventSem(ReplyEvent, &posts);
 }
 
 bool HandOverDone() {
     return done.load();
+}
+
+bool HandOverCut() {
+    return cut.load();
 }

@@ -347,9 +347,10 @@ TEST(ManagerProcess, LoadSendsTheFileNameMadeAbsolute) {
     Manager manager(dir);
     const ControlBlock* block = openBlock(dir);
     ASSERT_NE(block, nullptr);
-    expectRun(dir.leafctl({"LOAD", "1", "\"some", "notes.txt\""}), 0, "0\n");
+    // No note exists yet: nothing is loaded, and leafctl says so.
+    expectRun(dir.leafctl({"LOAD", "1", "\"some", "notes.txt\""}), 0, "0\n", framed(MsgNotLoaded));
     EXPECT_EQ(block->Text1.view(), std::filesystem::current_path().string() + "/some notes.txt");
-    expectRun(dir.leafctl({"LOAD", "1", "/tmp/a.txt"}), 0, "0\n");
+    expectRun(dir.leafctl({"LOAD", "1", "/tmp/a.txt"}), 0, "0\n", framed(MsgNotLoaded));
     EXPECT_EQ(block->Text1.view(), "/tmp/a.txt");
     expectRun(dir.leafctl({"LOAD", "1", "/" + std::string(255, 'f')}), Failed, "",
               framed(MsgFileNameTooLong));
