@@ -9,14 +9,24 @@
 namespace pmqt {
 
 namespace {
-constexpr int kKeyStep = 8;      // pels per arrow key
-constexpr int kMinimumSide = 40; // a frame tracked by hand stays at least this large
+constexpr LONG kKeyStep = 8; // pels per arrow key of a window that gives no tracking info
 } // namespace
+
+TRACKINFO trackInfo(HWND frame, USHORT flags) {
+    TRACKINFO info{};
+    if (WinSendMsg(frame, WM_QUERYTRACKINFO, MPFROMSHORT(flags), MPFROMP(&info))) return info;
+    info.cxKeyboard = info.cyKeyboard = kKeyStep;
+    info.ptlMinTrackSize = POINTL{1, 1};
+    return info;
+}
 
 void FrameTracker::start(USHORT flags, bool byMouse) {
     active_ = true;
     byMouse_ = byMouse;
     flags_ = flags & TF_MOVE;
+    const TRACKINFO info = trackInfo(frame_, flags_);
+    minimum_ = QSize(info.ptlMinTrackSize.x, info.ptlMinTrackSize.y);
+    step_ = QPoint(info.cxKeyboard, info.cyKeyboard);
     // The model, not the toolkit, knows where a frame is while a window manager is placing it.
     SWP swp{};
     WinQueryWindowPos(frame_, &swp);
@@ -40,11 +50,12 @@ void FrameTracker::apply(QPoint delta) {
     if (flags_ == TF_MOVE) {
         r.translate(delta);
     } else {
-        if (flags_ & TF_LEFT) r.setLeft(std::min(start_.left() + delta.x(), start_.right() - kMinimumSide));
-        if (flags_ & TF_RIGHT) r.setRight(std::max(start_.right() + delta.x(), start_.left() + kMinimumSide));
-        if (flags_ & TF_TOP) r.setTop(std::min(start_.top() + delta.y(), start_.bottom() - kMinimumSide));
-        if (flags_ & TF_BOTTOM)
-            r.setBottom(std::max(start_.bottom() + delta.y(), start_.top() + kMinimumSide));
+        // The edges stop where the frame has its minimum tracking size.
+        const int cx = minimum_.width() - 1, cy = minimum_.height() - 1;
+        if (flags_ & TF_LEFT) r.setLeft(std::min(start_.left() + delta.x(), start_.right() - cx));
+        if (flags_ & TF_RIGHT) r.setRight(std::max(start_.right() + delta.x(), start_.left() + cx));
+        if (flags_ & TF_TOP) r.setTop(std::min(start_.top() + delta.y(), start_.bottom() - cy));
+        if (flags_ & TF_BOTTOM) r.setBottom(std::max(start_.bottom() + delta.y(), start_.top() + cy));
     }
     window_.setGeometry(r);
     LONG x, y, cx, cy;
@@ -68,10 +79,10 @@ bool FrameTracker::mouseButton(bool pressed) {
 bool FrameTracker::key(int qtKey) {
     if (!active_) return false;
     switch (qtKey) {
-    case Qt::Key_Left: keyDelta_.rx() -= kKeyStep; break;
-    case Qt::Key_Right: keyDelta_.rx() += kKeyStep; break;
-    case Qt::Key_Up: keyDelta_.ry() -= kKeyStep; break;
-    case Qt::Key_Down: keyDelta_.ry() += kKeyStep; break;
+    case Qt::Key_Left: keyDelta_.rx() -= step_.x(); break;
+    case Qt::Key_Right: keyDelta_.rx() += step_.x(); break;
+    case Qt::Key_Up: keyDelta_.ry() -= step_.y(); break;
+    case Qt::Key_Down: keyDelta_.ry() += step_.y(); break;
     case Qt::Key_Return:
     case Qt::Key_Enter: finish(); return true;
     case Qt::Key_Escape:

@@ -74,11 +74,17 @@ View* TopLevelView::child(HWND hwnd) {
 void TopLevelView::sync() {
     const SWP swp = posOf(hwnd());
     const QRect want = modelGeometry();
+    // The window manager keeps to the frame's minimum too (size hints). The toolkit would enforce
+    // a minimum against the model's size: it never exceeds that size, nor while it changes.
+    const POINTL min = trackInfo(hwnd(), TF_MOVE).ptlMinTrackSize;
+    const QSize minimum = QSize(min.x, min.y).boundedTo(want.size());
+    setMinimumSize(minimum.boundedTo(minimumSize()));
     if (geometry() != want) {
         expectEcho(want);
         setGeometry(want);
         placement_.requested();
     }
+    setMinimumSize(minimum);
     char title[512] = {};
     WinQueryWindowText(hwnd(), sizeof title, title);
     setWindowTitle(QString::fromUtf8(title));

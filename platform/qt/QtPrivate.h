@@ -50,7 +50,12 @@ private:
     USHORT flags_ = 0;
     QRect start_;
     QPoint cursorStart_, keyDelta_;
+    QSize minimum_; // the frame's minimum tracking size
+    QPoint step_;   // pels per arrow key
 };
+// The frame's tracking sizes and key steps (WM_QUERYTRACKINFO); defaults for a window that gives
+// none.
+TRACKINFO trackInfo(HWND frame, USHORT flags);
 
 class TopLevelView;
 

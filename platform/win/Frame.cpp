@@ -13,10 +13,20 @@ using namespace win;
 namespace {
 
 constexpr LONG kDefaultCx = 320, kDefaultCy = 240, kCascade = 24;
+constexpr LONG kTitleRoom = 2 * TITLEBAR_HEIGHT;   // title text a frame sized down still shows
+constexpr LONG kMinimumSide = 2 * TITLEBAR_HEIGHT; // even without controls a frame stays grabbable
+constexpr LONG kMaximumSide = 32767;               // as far as mouse messages reach
+constexpr LONG kKeyboardStep = 8;                  // pels per arrow key while tracking
 
 struct Layout {
     HWND hwnd;
     Rect place;
+};
+
+// The frame controls that are the frame's children now.
+struct Controls {
+    HWND sys = NULLHANDLE, title = NULLHANDLE, minmax = NULLHANDLE, client = NULLHANDLE;
+    LONG row() const { return sys || title || minmax ? TITLEBAR_HEIGHT : 0; }
 };
 
 ULONG frameStyleFrom(ULONG flags) {
@@ -26,17 +36,38 @@ ULONG frameStyleFrom(ULONG flags) {
            (flags & FCF_SHELLPOSITION ? FS_SHELLPOSITION : 0);
 }
 
-std::vector<Layout> computeLayout(const Window& f) {
-    const LONG b = WinFrameBorder(f.style);
-    HWND sys = NULLHANDLE, title = NULLHANDLE, minmax = NULLHANDLE, client = NULLHANDLE;
+Controls controlsOf(const Window& f) {
+    Controls c;
     for (HWND h : f.children) {
         const ULONG id = findQuiet(h)->id;
-        if (id == FID_SYSMENU) sys = h;
-        if (id == FID_TITLEBAR) title = h;
-        if (id == FID_MINMAX) minmax = h;
-        if (id == FID_CLIENT) client = h;
+        if (id == FID_SYSMENU) c.sys = h;
+        if (id == FID_TITLEBAR) c.title = h;
+        if (id == FID_MINMAX) c.minmax = h;
+        if (id == FID_CLIENT) c.client = h;
     }
-    const LONG row = (sys || title || minmax) ? TITLEBAR_HEIGHT : 0;
+    return c;
+}
+
+// Borders around the row of the title-bar controls present: the system menu, some title text
+// and the buttons all keep their room.
+POINTL minTrackSize(const Window& f) {
+    const LONG b = WinFrameBorder(f.style);
+    const Controls c = controlsOf(f);
+    const LONG row = c.row();
+    const LONG controls = (c.sys ? row : 0) + (c.title ? kTitleRoom : 0) + (c.minmax ? 2 * row : 0);
+    return {std::max(2 * b + controls, kMinimumSide), std::max(2 * b + row, kMinimumSide)};
+}
+
+void clampSize(SWP& swp, POINTL min, POINTL max) {
+    swp.cx = std::clamp(swp.cx, min.x, std::max(min.x, max.x));
+    swp.cy = std::clamp(swp.cy, min.y, std::max(min.y, max.y));
+}
+
+std::vector<Layout> computeLayout(const Window& f) {
+    const LONG b = WinFrameBorder(f.style);
+    const Controls c = controlsOf(f);
+    const auto [sys, title, minmax, client] = c;
+    const LONG row = c.row();
     const LONG rowY = f.cy - b - row;
     const LONG left = b + (sys ? row : 0), right = f.cx - b - (minmax ? 2 * row : 0);
     std::vector<Layout> out;
@@ -80,6 +111,58 @@ MRESULT queryBorderSize(HWND frame, MPARAM mp1) {
     return TRUE;
 }
 
+MRESULT queryTrackInfo(HWND frame, USHORT flags, TRACKINFO* info) {
+    SWP swp;
+    RECTL boundary{};
+    if (!info || !WinQueryWindowPos(frame, &swp)) return FALSE;
+    WinQueryWindowRect(WinQueryWindow(frame, QW_PARENT), &boundary);
+    POINTL min;
+    {
+        Lock lock(state().lock);
+        Window* f = findQuiet(frame);
+        if (!f) return FALSE;
+        min = minTrackSize(*f);
+    }
+    const LONG b = WinFrameBorder(WinQueryWindowULong(frame, QWL_STYLE));
+    *info = TRACKINFO{b,
+                      b,
+                      1,
+                      1,
+                      kKeyboardStep,
+                      kKeyboardStep,
+                      {swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy},
+                      boundary,
+                      min,
+                      {kMaximumSide, kMaximumSide},
+                      flags};
+    return TRUE;
+}
+
+// The program sizes a frame within the same limits as the user.
+MRESULT adjustWindowPos(HWND frame, SWP* swp) {
+    TRACKINFO info{};
+    if (swp && (swp->fl & SWP_SIZE) &&
+        WinSendMsg(frame, WM_QUERYTRACKINFO, MPFROMSHORT(TF_MOVE), MPFROMP(&info)))
+        clampSize(*swp, info.ptlMinTrackSize, info.ptlMaxTrackSize);
+    return 0;
+}
+
+// Controls put back into a frame sized down without them get their room again: the frame grows
+// to its new minimum, keeping its top-left corner, where the title bar reappears.
+MRESULT updateFrame(HWND frame) {
+    SWP swp{};
+    TRACKINFO info{};
+    if (WinQueryWindowPos(frame, &swp) &&
+        WinSendMsg(frame, WM_QUERYTRACKINFO, MPFROMSHORT(TF_MOVE), MPFROMP(&info))) {
+        const LONG cx = std::max(swp.cx, info.ptlMinTrackSize.x),
+                   cy = std::max(swp.cy, info.ptlMinTrackSize.y);
+        if (cx != swp.cx || cy != swp.cy)
+            WinSetWindowPos(frame, NULLHANDLE, swp.x, swp.y + swp.cy - cy, cx, cy, SWP_MOVE | SWP_SIZE);
+    }
+    formatFrame(frame);
+    return TRUE;
+}
+
 // A press on the sizing border sizes from the nearest edges; anywhere on the frame activates it.
 MRESULT buttonOnBorder(HWND frame, MPARAM mp1) {
     WinSetFocus(HWND_DESKTOP, frame);
@@ -96,9 +179,12 @@ MRESULT buttonOnBorder(HWND frame, MPARAM mp1) {
 
 MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
-    case WM_SIZE:
-    case WM_UPDATEFRAME: formatFrame(hwnd); return TRUE;
+    case WM_SIZE: formatFrame(hwnd); return TRUE;
+    case WM_UPDATEFRAME: return updateFrame(hwnd);
     case WM_QUERYBORDERSIZE: return queryBorderSize(hwnd, mp1);
+    case WM_QUERYTRACKINFO:
+        return queryTrackInfo(hwnd, SHORT1FROMMP(mp1), static_cast<TRACKINFO*>(PVOIDFROMMP(mp2)));
+    case WM_ADJUSTWINDOWPOS: return adjustWindowPos(hwnd, static_cast<SWP*>(PVOIDFROMMP(mp1)));
     case WM_TRACKFRAME: return trackFrame(hwnd, SHORT1FROMMP(mp1));
     case WM_SYSCOMMAND: return sysCommand(hwnd, SHORT1FROMMP(mp1));
     case WM_BUTTON1DOWN: return buttonOnBorder(hwnd, mp1);
@@ -153,6 +239,10 @@ LONG WinFrameBorder(ULONG style) {
     if (style & FS_SIZEBORDER) return FRAME_SIZEBORDER;
     if (style & FS_DLGBORDER) return FRAME_DLGBORDER;
     return style & FS_BORDER ? FRAME_BORDER : 0;
+}
+
+void win::keepFrameTrackSize(const Window& f, SWP& swp) {
+    if (swp.fl & SWP_SIZE) clampSize(swp, minTrackSize(f), {kMaximumSide, kMaximumSide});
 }
 
 void win::formatFrame(HWND frame) {
@@ -231,7 +321,13 @@ HPOINTER WinQueryFrameIcon(HWND frame) {
     return w ? w->icon : NULLHANDLE;
 }
 
+// X sizes a window from its top-left corner: a frame that X made lower than its minimum grows
+// back down from the top edge it has there.
 void WinToolkitFrameMoved(ToolkitKey, HWND frame, LONG x, LONG y, LONG cx, LONG cy) {
+    TRACKINFO info{};
+    if (WinSendMsg(frame, WM_QUERYTRACKINFO, MPFROMSHORT(TF_MOVE), MPFROMP(&info)) &&
+        cy < info.ptlMinTrackSize.y)
+        y -= info.ptlMinTrackSize.y - cy;
     WinSetWindowPos(frame, NULLHANDLE, x, y, cx, cy, SWP_MOVE | SWP_SIZE);
 }
 

@@ -97,6 +97,23 @@ POINTL originOf(HWND hwnd) {
     return p;
 }
 
+// The window's say in a move or size before it happens. A caller on another thread does not wait
+// for the window's thread: a frame then keeps within its class's tracking sizes.
+bool adjust(SWP& want) {
+    if (!(want.fl & (SWP_MOVE | SWP_SIZE)) || (want.fl & SWP_NOADJUST)) return true;
+    {
+        Lock lock(state().lock);
+        Window* w = find(want.hwnd);
+        if (!w || want.hwnd == HWND_DESKTOP || want.hwnd == HWND_OBJECT) return false;
+        if (!ownedByCaller(*w)) {
+            if (isFrame(*w)) keepFrameTrackSize(*w, want);
+            return true;
+        }
+    }
+    WinSendMsg(want.hwnd, WM_ADJUSTWINDOWPOS, MPFROMP(&want), 0);
+    return true;
+}
+
 } // namespace
 
 BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {
@@ -122,18 +139,20 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {
 
 BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags) {
     apiEntry();
+    SWP want{flags, cy, cx, y, x, insertBehind, hwnd, 0, 0};
+    if (!adjust(want)) return FALSE;
     Changes c;
     Window now{};
     {
         Lock lock(state().lock);
         Window* w = find(hwnd);
         if (!w || hwnd == HWND_DESKTOP || hwnd == HWND_OBJECT) return FALSE;
-        apply(*w, insertBehind, Rect{x, y, cx, cy}, flags, c);
+        apply(*w, want.hwndInsertBehind, Rect{want.x, want.y, want.cx, want.cy}, want.fl, c);
         now.cx = w->cx;
         now.cy = w->cy;
     }
     deliver(hwnd, c, now);
-    if ((flags & SWP_ACTIVATE) && c.shown) WinSetFocus(HWND_DESKTOP, hwnd);
+    if ((want.fl & SWP_ACTIVATE) && c.shown) WinSetFocus(HWND_DESKTOP, hwnd);
     return TRUE;
 }
 

@@ -38,6 +38,7 @@ inline constexpr ULONG WM_CONTROL = 0x0030;
 inline constexpr ULONG WM_INITDLG = 0x003B;
 inline constexpr ULONG WM_FOCUSCHANGE = 0x0045;
 inline constexpr ULONG WM_TRACKFRAME = 0x0048;
+inline constexpr ULONG WM_QUERYTRACKINFO = 0x0049;
 inline constexpr ULONG WM_MENUEND = 0x004A;
 inline constexpr ULONG WM_UPDATEFRAME = 0x0050;
 inline constexpr ULONG WM_QUERYBORDERSIZE = 0x0051;
@@ -238,6 +239,21 @@ inline constexpr USHORT TF_BOTTOM = 0x0008;
 inline constexpr USHORT TF_MOVE = 0x000F;
 inline constexpr USHORT TF_SETPOINTERPOS = 0x0010;
 
+// WM_QUERYTRACKINFO: mp1 low = the TF_ flags of the tracking, mp2 = a TRACKINFO the frame fills;
+// TRUE when it did. The frame keeps to its tracking sizes whether the user sizes it (the window
+// manager gets them as size hints, by-hand tracking stops at them) or the program does (through
+// WM_ADJUSTWINDOWPOS). Its minimum holds its borders and the title-bar controls it now has.
+struct TRACKINFO {
+    LONG cxBorder, cyBorder;     // width of the tracking rectangle's edges
+    LONG cxGrid, cyGrid;         // the frame moves and sizes in steps of these
+    LONG cxKeyboard, cyKeyboard; // pels per arrow key
+    RECTL rclTrack;              // the frame now, in its parent's coordinates
+    RECTL rclBoundary;           // the parent's area
+    POINTL ptlMinTrackSize;      // smallest width (x) and height (y)
+    POINTL ptlMaxTrackSize;      // largest
+    ULONG fs;                    // the TF_ flags
+};
+
 // System window classes.
 inline constexpr PCSZ WC_FRAME = "#Frame";
 inline constexpr PCSZ WC_TITLEBAR = "#TitleBar";
@@ -351,7 +367,11 @@ BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG value, ULONG mask);
 // ---------------------------------------------------------------------------------------------
 // Geometry and visibility. HWND_DESKTOP has the size of the virtual screen.
 BOOL WinQueryWindowPos(HWND hwnd, SWP* swp);
-// insertBehind is used only with SWP_ZORDER. SWP_SIZE alone keeps the lower-left corner.
+// insertBehind is used only with SWP_ZORDER. SWP_SIZE alone keeps the lower-left corner. A move
+// or size is first sent to the window as WM_ADJUSTWINDOWPOS (mp1 = the SWP asked for, which the
+// window may change) unless SWP_NOADJUST is given; a frame keeps its size within its tracking
+// sizes there. Called from a thread that does not own the window, the call does not wait for that
+// thread: a frame then keeps within the tracking sizes of its class.
 BOOL WinSetWindowPos(HWND hwnd, HWND insertBehind, LONG x, LONG y, LONG cx, LONG cy, ULONG flags);
 BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect);
 BOOL WinMapWindowPoints(HWND from, HWND to, POINTL* points, LONG count);

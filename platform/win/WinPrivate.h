@@ -144,6 +144,8 @@ void registerSystemClasses();
 // ---- Frame.cpp
 void registerFrameClass();
 void formatFrame(HWND frame); // lock not held
+// Keeps a size asked for within the frame's own tracking sizes; lock held.
+void keepFrameTrackSize(const Window& f, SWP& swp);
 void frameTitleChanged(HWND frame);
 
 // ---- FrameControls.cpp

@@ -134,4 +134,25 @@ TEST_F(WinTest, WindowCallsFromAnotherThreadDoNotWaitForTheWindowThread) {
     EXPECT_EQ(c.cx, 400 - 2 * 4) << "the frame laid out its client once it was served";
 }
 
+TEST_F(WinTest, AFrameSizedFromAnotherThreadKeepsItsMinimumWithoutWaiting) {
+    ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_HIDEMAX | FCF_SIZEBORDER;
+    HWND client;
+    const HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Recorded", "n", 0, 0, 0, &client);
+    TRACKINFO info{};
+    ASSERT_TRUE(WinSendMsg(frame, WM_QUERYTRACKINFO, MPFROMSHORT(TF_MOVE), MPFROMP(&info)));
+    SWP seen{};
+    // The window thread only joins: a send to it would never be served.
+    std::thread worker([&] {
+        const HAB wab = WinInitialize(0);
+        const HMQ wmq = WinCreateMsgQueue(wab, 0);
+        WinSetWindowPos(frame, NULLHANDLE, 10, 20, 1, 1, SWP_MOVE | SWP_SIZE);
+        WinQueryWindowPos(frame, &seen);
+        WinDestroyMsgQueue(wmq);
+        WinTerminate(wab);
+    });
+    worker.join();
+    EXPECT_EQ((std::vector<LONG>{seen.x, seen.y, seen.cx, seen.cy}),
+              (std::vector<LONG>{10, 20, info.ptlMinTrackSize.x, info.ptlMinTrackSize.y}));
+}
+
 } // namespace

@@ -203,4 +203,104 @@ TEST_F(FrameTest, SwitchListHoldsTaskListFramesWithTheirTitles) {
     EXPECT_TRUE(entries().empty());
 }
 
+TRACKINFO trackInfo(HWND frame) {
+    TRACKINFO info{};
+    EXPECT_TRUE(WinSendMsg(frame, WM_QUERYTRACKINFO, MPFROMSHORT(TF_MOVE), MPFROMP(&info)));
+    return info;
+}
+
+// The row of title-bar controls fits: each keeps its width, none overlaps the next or the border.
+void expectTitleRowFits(HWND frame) {
+    const auto at = [frame](ULONG id) {
+        SWP swp{};
+        WinQueryWindowPos(WinWindowFromID(frame, id), &swp);
+        return swp;
+    };
+    SWP f{};
+    WinQueryWindowPos(frame, &f);
+    const SWP sys = at(FID_SYSMENU), title = at(FID_TITLEBAR), minmax = at(FID_MINMAX);
+    EXPECT_EQ(sys.x, FRAME_SIZEBORDER);
+    EXPECT_EQ(sys.cx, TITLEBAR_HEIGHT);
+    EXPECT_LE(sys.x + sys.cx, title.x);
+    EXPECT_GE(title.cx, 2 * TITLEBAR_HEIGHT) << "room for some title text";
+    EXPECT_LE(title.x + title.cx, minmax.x);
+    EXPECT_EQ(minmax.cx, 2 * TITLEBAR_HEIGHT);
+    EXPECT_EQ(minmax.x + minmax.cx, f.cx - FRAME_SIZEBORDER);
+}
+
+TEST_F(FrameTest, ProgramSizingKeepsTheTitleBarControlsInTheMinimumTrackingSize) {
+    const TRACKINFO info = trackInfo(frame);
+    const POINTL min = info.ptlMinTrackSize;
+    EXPECT_EQ(info.cxBorder, FRAME_SIZEBORDER);
+    EXPECT_EQ(info.rclTrack.xLeft, 100);
+    EXPECT_EQ(info.rclTrack.xRight, 400);
+    EXPECT_GE(min.y, 2 * FRAME_SIZEBORDER + TITLEBAR_HEIGHT);
+    struct Case {
+        const char* name;
+        LONG x, y, cx, cy;
+        ULONG flags;
+        std::vector<LONG> want; // x, y, cx, cy the frame ends at
+    } cases[] = {
+        // An empty note's best size: its borders, the title bar and an 8-pel text area.
+        {"too narrow and too low",
+         100,
+         100,
+         2 * FRAME_SIZEBORDER,
+         2 * FRAME_SIZEBORDER + TITLEBAR_HEIGHT + 8,
+         SWP_MOVE | SWP_SIZE,
+         {100, 100, min.x, std::max(min.y, 2 * FRAME_SIZEBORDER + TITLEBAR_HEIGHT + 8)}},
+        {"size alone keeps the lower-left corner", 0, 0, 10, 300, SWP_SIZE, {100, 100, min.x, 300}},
+        {"larger sizes as asked", 50, 60, 500, 400, SWP_MOVE | SWP_SIZE, {50, 60, 500, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinSetWindowPos(frame, NULLHANDLE, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE);
+        WinSetWindowPos(frame, NULLHANDLE, c.x, c.y, c.cx, c.cy, c.flags);
+        const SWP now = pos(frame);
+        EXPECT_EQ((std::vector<LONG>{now.x, now.y, now.cx, now.cy}), c.want);
+        expectTitleRowFits(frame);
+    }
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 20, 20, SWP_SIZE | SWP_NOADJUST);
+    EXPECT_EQ(pos(frame).cx, 20) << "SWP_NOADJUST takes the size as it is";
+}
+
+TEST_F(FrameTest, MinimumFollowsTheControlsAndReturningControlsGetTheirRoomBack) {
+    const LONG withControls = trackInfo(frame).ptlMinTrackSize.x;
+    const HWND controls[] = {WinWindowFromID(frame, FID_TITLEBAR), WinWindowFromID(frame, FID_MINMAX),
+                             WinWindowFromID(frame, FID_SYSMENU)};
+    for (HWND h : controls)
+        WinSetParent(h, HWND_OBJECT, FALSE);
+    WinSendMsg(frame, WM_UPDATEFRAME, FCF_TITLEBAR | FCF_SYSMENU | FCF_HIDEMAX, 0);
+    const POINTL bare = trackInfo(frame).ptlMinTrackSize;
+    EXPECT_LT(bare.x, withControls) << "a frame without a title bar may be narrower";
+    EXPECT_GE(bare.x, TITLEBAR_HEIGHT) << "but stays large enough to grab";
+    WinSetWindowPos(frame, NULLHANDLE, 100, 100, 1, 1, SWP_MOVE | SWP_SIZE);
+    const SWP small = pos(frame);
+    EXPECT_EQ((std::vector<LONG>{small.cx, small.cy}), (std::vector<LONG>{bare.x, bare.y}));
+
+    for (HWND h : controls)
+        WinSetParent(h, frame, FALSE);
+    WinSendMsg(frame, WM_UPDATEFRAME, FCF_TITLEBAR | FCF_SYSMENU | FCF_HIDEMAX, 0);
+    const SWP back = pos(frame);
+    EXPECT_EQ(back.cx, withControls);
+    EXPECT_EQ(back.x, small.x);
+    EXPECT_EQ(back.y + back.cy, small.y + small.cy) << "it grows down from where its top edge was";
+    expectTitleRowFits(frame);
+    EXPECT_EQ(pos(client).cx, back.cx - 2 * FRAME_SIZEBORDER) << "and lays out its client again";
+}
+
+PFNWP frameDefault = nullptr;
+MRESULT largerMinimum(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    const MRESULT r = frameDefault(h, msg, mp1, mp2);
+    if (msg == WM_QUERYTRACKINFO) static_cast<TRACKINFO*>(PVOIDFROMMP(mp2))->ptlMinTrackSize = {250, 150};
+    return r;
+}
+
+TEST_F(FrameTest, AFrameSubclassSetsItsOwnTrackingSizes) {
+    frameDefault = WinSubclassWindow(frame, largerMinimum);
+    WinSetWindowPos(frame, NULLHANDLE, 0, 0, 100, 100, SWP_SIZE);
+    EXPECT_EQ(pos(frame).cx, 250);
+    EXPECT_EQ(pos(frame).cy, 150);
+}
+
 } // namespace

@@ -181,6 +181,40 @@ TEST_F(Placement, MovesAndSizesGoBothWays) {
     WinDestroyWindow(f);
 }
 
+// Nothing makes a frame smaller than its title-bar controls need: the window manager has the
+// minimum as size hints, tracking by keyboard stops there, and a smaller size from X (a bare
+// server takes it) goes back to the minimum below the top edge X has.
+TEST_F(Placement, AFrameKeepsItsMinimumTrackingSize) {
+    const HWND f = frame("Smallest", FCF_HIDEMAX);
+    WinSetWindowPos(f, NULLHANDLE, 300, 300, 300, 200, SWP_MOVE | SWP_SIZE | SWP_SHOW);
+    const std::string id = xId(f);
+    ASSERT_FALSE(id.empty());
+    expectBothAt(f, id, {300, 300, 300, 200}, "shown");
+    TRACKINFO info{};
+    ASSERT_TRUE(WinSendMsg(f, WM_QUERYTRACKINFO, MPFROMSHORT(TF_MOVE), MPFROMP(&info)));
+    const POINTL min = info.ptlMinTrackSize;
+    const std::string hint =
+        "program specified minimum size: " + std::to_string(min.x) + " by " + std::to_string(min.y);
+    EXPECT_TRUE(eventually([&] {
+        return commandOutput("xprop -id " + id + " WM_NORMAL_HINTS").find(hint) != std::string::npos;
+    })) << commandOutput("xprop -id " + id + " WM_NORMAL_HINTS");
+
+    // The right and bottom edges go left and up, well past the minimum.
+    std::string keys;
+    for (int i = 0; i < 40; ++i)
+        keys += "Left Up ";
+    WinSendMsg(f, WM_TRACKFRAME, MPFROMSHORT(TF_RIGHT | TF_BOTTOM), 0);
+    pumpFor(100ms);
+    commandOutput("xdotool key --delay 20 " + keys + "Return");
+    expectBothAt(f, id, {300, 300 + 200 - min.y, min.x, min.y}, "sized down by keyboard");
+
+    WinSetWindowPos(f, NULLHANDLE, 300, 300, 300, 200, SWP_MOVE | SWP_SIZE);
+    expectBothAt(f, id, {300, 300, 300, 200}, "sized up by the program");
+    commandOutput("xdotool windowsize " + id + " 20 20");
+    expectBothAt(f, id, {300, 300 + 200 - min.y, min.x, min.y}, "sized down through X");
+    WinDestroyWindow(f);
+}
+
 TEST_F(Placement, FramesWithoutAPlaceCascadeOnScreen) {
     const HWND first = frame("Cascade one"), second = frame("Cascade two", FCF_TASKLIST);
     WinShowWindow(first, TRUE);
