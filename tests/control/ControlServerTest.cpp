@@ -304,7 +304,10 @@ TEST_F(ControlServerTest, NumbersFromAnyClientAreCheckedOnTheServer) {
 
     rawRequest(CMD_SETSIZEXY, 7, 2000000000, -5);
     EXPECT_EQ(rawRequest(CMD_GETSIZEX, 7), 32767);
-    EXPECT_EQ(rawRequest(CMD_GETSIZEY, 7), 0);
+    TRACKINFO info{};
+    WinSendMsg(GetNote(7)->FrameWindow, WM_QUERYTRACKINFO, MPFROMSHORT(TF_MOVE), MPFROMP(&info));
+    EXPECT_EQ(rawRequest(CMD_GETSIZEY, 7), info.ptlMinTrackSize.y)
+        << "0, which the frame takes as its minimum";
     rawRequest(CMD_SETPOSXY, 7, -2000000000, 2000000000);
     EXPECT_EQ(rawRequest(CMD_GETPOSX, 7), -32768);
     EXPECT_EQ(rawRequest(CMD_GETPOSY, 7), 32767);
