@@ -10,6 +10,8 @@
 #include "core/Locks.h"
 #include "core/NoteTable.h"
 #include "platform/Pm.h"
+#include "tests/support/CalledFrom.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
@@ -94,19 +96,14 @@ protected:
         ReleaseControlBlock();
     }
 
-    // Serves this thread's messages until flag is set; a hang past the limit ends the test run.
+    // Serves this thread's messages until flag is set; a hang past the limit ends the test run,
+    // since the client thread could not be joined.
     static void pumpUntil(const std::atomic<bool>& flag, std::chrono::seconds limit = 20s) {
-        const auto deadline = std::chrono::steady_clock::now() + limit;
-        while (!flag) {
-            QMSG msg{};
-            while (WinPeekMsg(AnchorBlock, &msg, NULLHANDLE, 0, 0, PM_REMOVE))
-                WinDispatchMsg(AnchorBlock, &msg);
-            if (std::chrono::steady_clock::now() > deadline) {
-                ADD_FAILURE() << "deadlock: the exchange did not finish";
-                std::_Exit(1);
-            }
-            std::this_thread::sleep_for(1ms);
-        }
+        if (PumpUntil(
+                AnchorBlock, [&] { return flag.load(); }, limit))
+            return;
+        ADD_FAILURE() << "deadlock: the exchange did not finish";
+        std::_Exit(1);
     }
 
     // One leafctl exchange on a client thread while this thread serves its windows.
@@ -146,7 +143,9 @@ protected:
         return result;
     }
 
-    static void expect(std::vector<std::string> words, int exitCode, const std::string& output = "") {
+    static void expect(std::vector<std::string> words, int exitCode, const std::string& output = "",
+                       const std::source_location where = std::source_location::current()) {
+        const CalledFrom trace(where);
         SCOPED_TRACE(words.empty() ? "(none)" : words[0]);
         const LeafctlOutcome outcome = request(std::move(words));
         EXPECT_EQ(outcome.exitCode, exitCode);
@@ -230,7 +229,10 @@ TEST_F(ControlServerTest, ARequestDuringLoadingIsServedWhenLoadingEnds) {
         outcome = RunLeafctl(std::vector<std::string>{"CREATE"}, ProgramDirectory, "/");
         finished = true;
     });
-    std::this_thread::sleep_for(300ms);
+    // RequestEvent stays posted until the server has answered.
+    EXPECT_TRUE(Eventually([] {
+        return DosWaitEventSem(TheControlBlock->RequestEvent, SEM_IMMEDIATE_RETURN) == NO_ERROR;
+    })) << "the client posted its request";
     EXPECT_FALSE(finished) << "served while the window thread held ServerMutex";
     DosReleaseMutexSem(ServerMutex);
     pumpUntil(finished);
@@ -255,8 +257,7 @@ TEST_F(ControlServerTest, TheWindowThreadsMutexWaitsServeHandOvers) {
     });
     // A wait on NotesMutex that does not serve the hand-over would block both threads for ever.
     std::thread([done] {
-        std::this_thread::sleep_for(60s);
-        if (!*done) {
+        if (!Eventually([&] { return done->load(); }, 60s)) {
             ADD_FAILURE() << "deadlock between the window thread's wait and a hand-over";
             std::_Exit(1);
         }

@@ -1,5 +1,6 @@
 // The real memoleaf in a temporary program directory, scripted with the real leafctl.
 #include "ProcessHarness.h"
+#include "tests/support/CalledFrom.h"
 #include "tests/support/Wait.h"
 
 #include "control/ControlBlock.h"
@@ -132,7 +133,9 @@ SWP DesktopPos() {
 }
 
 // Standard output holds only a value; the messages go to standard error.
-void expectRun(const LeafctlRun& run, int status, const std::string& output, const std::string& errors = "") {
+void expectRun(const LeafctlRun& run, int status, const std::string& output, const std::string& errors = "",
+               const std::source_location where = std::source_location::current()) {
+    const CalledFrom trace(where);
     ASSERT_TRUE(run.finished) << "leafctl did not end";
     EXPECT_EQ(run.exitStatus, status);
     EXPECT_EQ(run.output, output);

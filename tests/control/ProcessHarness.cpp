@@ -1,4 +1,5 @@
 #include "ProcessHarness.h"
+#include "tests/support/ErrorLines.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -120,15 +120,6 @@ std::string ProgramDirectory::memoleafErrors() const {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
-}
-
-std::vector<std::string> ErrorLines(const std::string& text) {
-    static const std::regex problem(R"(\b(error|warning|critical|fatal)\b)", std::regex::icase);
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (std::regex_search(line, problem)) lines.push_back(line);
-    return lines;
 }
 
 pid_t ProgramDirectory::startLeafctl(const std::vector<std::string>& args) const {

@@ -54,10 +54,6 @@ private:
     std::vector<std::string> expected_;
 };
 
-// The lines of text that report an error or a warning (the toolkit's messages carry their kind,
-// see the harness's QT_MESSAGE_PATTERN; sanitizers say ERROR or runtime error).
-std::vector<std::string> ErrorLines(const std::string& text);
-
 // The exit status once the process ended, or nothing when it still runs after the time-out.
 std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds timeout);
 // Ends a process of the test for good and reaps it.

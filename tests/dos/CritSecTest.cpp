@@ -1,6 +1,9 @@
 #include "platform/dos/CritSec.h"
 #include "platform/dos/Dos.h"
 
+#include "tests/support/Blocked.h"
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -14,10 +17,14 @@ using namespace std::chrono_literals;
 // Starts a thread that passes the gate and records that it got through.
 struct GateProbe {
     std::atomic<bool> passed{false};
+    std::atomic<pid_t> tid{0};
     std::thread thread{[this] {
+        tid = CurrentThreadId();
         DosCritSecGate();
         passed = true;
     }};
+    // The thread sleeps at the gate (it only sleeps there once its id is known).
+    bool waiting() const { return tid && BlockedOnFutex(tid) && !passed; }
     ~GateProbe() {
         if (thread.joinable()) thread.join();
     }
@@ -28,11 +35,9 @@ TEST(CritSec, OtherThreadsWaitAtTheGateUntilTheLastExit) {
     ASSERT_EQ(DosEnterCritSec(), NO_ERROR);
     DosCritSecGate(); // the holder passes through its own section
     GateProbe probe;
-    std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(probe.passed);
+    EXPECT_TRUE(Eventually([&] { return probe.waiting(); })) << "the other thread stops at the gate";
     ASSERT_EQ(DosExitCritSec(), NO_ERROR);
-    std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(probe.passed) << "nested enters count";
+    EXPECT_FALSE(Eventually([&] { return probe.passed.load(); }, 100ms)) << "nested enters count";
     ASSERT_EQ(DosExitCritSec(), NO_ERROR);
     probe.thread.join();
     EXPECT_TRUE(probe.passed);
@@ -50,12 +55,14 @@ TEST(CritSec, ExitWithoutEnterIsRefused) {
 TEST(CritSec, AnotherThreadsEnterWaitsForTheHolder) {
     ASSERT_EQ(DosEnterCritSec(), NO_ERROR);
     std::atomic<bool> entered{false};
+    std::atomic<pid_t> tid{0};
     std::thread other([&] {
+        tid = CurrentThreadId();
         DosEnterCritSec();
         entered = true;
         DosExitCritSec();
     });
-    std::this_thread::sleep_for(100ms);
+    EXPECT_TRUE(Eventually([&] { return tid && BlockedOnFutex(tid); })) << "the other thread waits to enter";
     EXPECT_FALSE(entered);
     ASSERT_EQ(DosExitCritSec(), NO_ERROR);
     other.join();

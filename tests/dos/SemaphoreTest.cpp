@@ -1,5 +1,8 @@
 #include "platform/dos/Dos.h"
 
+#include "tests/support/Blocked.h"
+#include "tests/support/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -36,13 +39,19 @@ TEST_P(EventSem, StaysPostedUntilResetAndCountsPosts) {
 
 TEST_P(EventSem, OnePostReleasesEveryWaiter) {
     std::atomic<int> released{0};
+    std::vector<std::atomic<pid_t>> tids(4);
     std::vector<std::thread> waiters;
     for (int i = 0; i < 4; ++i) {
-        waiters.emplace_back([&] {
+        waiters.emplace_back([&, i] {
+            tids[i] = CurrentThreadId();
             if (DosWaitEventSem(hev, 10000) == NO_ERROR) ++released;
         });
     }
-    std::this_thread::sleep_for(50ms);
+    EXPECT_TRUE(Eventually([&] {
+        for (const auto& tid : tids)
+            if (!tid || !BlockedOnFutex(tid)) return false;
+        return true;
+    })) << "every waiter sleeps on the semaphore";
     EXPECT_EQ(DosCloseEventSem(hev), ERROR_SEM_BUSY) << "closing under waiters";
     EXPECT_EQ(DosPostEventSem(hev), NO_ERROR);
     for (std::thread& t : waiters)

@@ -5,9 +5,12 @@
 #include "platform/prf/ProfileFormat.h"
 #include "tests/prf/TestFiles.h"
 #include "tests/prf/WriterValues.h"
+#include "tests/support/CalledFrom.h"
+#include "tests/support/ErrorLines.h"
 
 #include <chrono>
 #include <csignal>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <random>
@@ -19,12 +22,15 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Starts the writer with its standard output on a pipe; returns its pid.
-pid_t startWriter(const char* mode, const fs::path& profile, int& output) {
+// Starts the writer with its standard output on a pipe and its standard error into errors;
+// returns its pid.
+pid_t startWriter(const char* mode, const fs::path& profile, int& output, const fs::path& errors) {
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0) return -1;
     pid_t pid = ::fork();
     if (pid == 0) {
+        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::dup2(err, STDERR_FILENO);
         ::dup2(pipeEnds[1], STDOUT_FILENO);
         ::close(pipeEnds[0]);
         ::close(pipeEnds[1]);
@@ -36,6 +42,14 @@ pid_t startWriter(const char* mode, const fs::path& profile, int& output) {
     return pid;
 }
 
+// The writer said nothing on its standard error that reports an error or a warning.
+void expectQuietWriter(const fs::path& errors,
+                       const std::source_location where = std::source_location::current()) {
+    const CalledFrom trace(where);
+    for (const std::string& line : ErrorLines(prftest::readText(errors)))
+        ADD_FAILURE() << "the writer reported: " << line;
+}
+
 bool waitForLine(int fd) {
     pollfd wait{fd, POLLIN, 0};
     char c = 0;
@@ -45,7 +59,9 @@ bool waitForLine(int fd) {
 }
 
 // The state after some number of writes: every key holds the last write to it before that point.
-void expectConsistentPrefix(const prf::ProfileImage& image) {
+void expectConsistentPrefix(const prf::ProfileImage& image,
+                            const std::source_location where = std::source_location::current()) {
+    const CalledFrom trace(where);
     const prf::ProfileApp* churn = image.findApp("Churn");
     ASSERT_NE(churn, nullptr);
     std::uint32_t last = 0;
@@ -66,9 +82,9 @@ TEST(ProfileProcess, WriterKilledMidwayLeavesAnEarlierConsistentState) {
     std::uniform_int_distribution<int> delayMs(0, 300);
     for (int round = 0; round < 20; ++round) {
         SCOPED_TRACE(round);
-        prftest::TempDir dir;
+        prftest::TempDir dir, logs;
         int output = -1;
-        pid_t writer = startWriter("churn", dir / "MEMOLEAF.INI", output);
+        pid_t writer = startWriter("churn", dir / "MEMOLEAF.INI", output, logs / "errors");
         ASSERT_GT(writer, 0);
         bool started = waitForLine(output);
         std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
@@ -78,6 +94,7 @@ TEST(ProfileProcess, WriterKilledMidwayLeavesAnEarlierConsistentState) {
         ::close(output);
         ASSERT_TRUE(started);
         ASSERT_TRUE(WIFSIGNALED(status));
+        expectQuietWriter(logs / "errors");
 
         prf::ParseResult parsed = prf::parseProfile(prftest::readBytes(dir / "MEMOLEAF.INI"));
         ASSERT_TRUE(parsed.ok()) << parsed.error;
@@ -91,15 +108,16 @@ TEST(ProfileProcess, WriterKilledMidwayLeavesAnEarlierConsistentState) {
 }
 
 TEST(ProfileProcess, NormalExitStoresWhatWasNotClosed) {
-    prftest::TempDir dir;
+    prftest::TempDir dir, logs;
     int output = -1;
-    pid_t writer = startWriter("exit", dir / "MEMOLEAF.INI", output);
+    pid_t writer = startWriter("exit", dir / "MEMOLEAF.INI", output, logs / "errors");
     ASSERT_GT(writer, 0);
     int status = 0;
     ::waitpid(writer, &status, 0);
     ::close(output);
     ASSERT_TRUE(WIFEXITED(status));
     ASSERT_EQ(WEXITSTATUS(status), 0);
+    expectQuietWriter(logs / "errors");
     prf::ParseResult parsed = prf::parseProfile(prftest::readBytes(dir / "MEMOLEAF.INI"));
     ASSERT_TRUE(parsed.ok());
     const prf::ProfileKey* key = parsed.image.findKey("App", "Key");

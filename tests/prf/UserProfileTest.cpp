@@ -1,5 +1,6 @@
 // The user profile's national date settings, derived from the locale.
 #include "platform/prf/Prf.h"
+#include "tests/support/CalledFrom.h"
 
 #include "platform/prf/UserProfile.h"
 #include "tests/prf/TestFiles.h"
@@ -44,7 +45,9 @@ private:
     std::string old_;
 };
 
-void expectNational(const char* separator, LONG order) {
+void expectNational(const char* separator, LONG order,
+                    const std::source_location where = std::source_location::current()) {
+    const CalledFrom trace(where);
     char buffer[2] = {'?', '?'};
     EXPECT_EQ(PrfQueryProfileString(HINI_USERPROFILE, "PM_National", "sDate", "/", buffer, sizeof buffer),
               2u);

@@ -1,6 +1,7 @@
 // Both resource sets against tables transcribed by hand from the product's resource tables: every
 // string, menu item, accelerator entry and dialog control, in order. English is the program's own
 // set (module NULLHANDLE), German the built MEMOLEAF.DLL loaded as a library.
+#include "tests/support/CalledFrom.h"
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -396,7 +397,9 @@ std::vector<MenuRow> expectedMenuRows(USHORT id, Language language) {
 }
 
 void expectMenuItems(const std::vector<MenuItemTemplate>& actual,
-                     const std::vector<MenuItemTemplate>& expected) {
+                     const std::vector<MenuItemTemplate>& expected,
+                     const std::source_location where = std::source_location::current()) {
+    const CalledFrom trace(where);
     ASSERT_EQ(actual.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE("item " + std::to_string(i) + " \"" + expected[i].text + "\"");
@@ -404,7 +407,7 @@ void expectMenuItems(const std::vector<MenuItemTemplate>& actual,
         EXPECT_EQ(actual[i].text, expected[i].text);
         EXPECT_EQ(actual[i].style, expected[i].style);
         EXPECT_EQ(actual[i].attribute, expected[i].attribute);
-        expectMenuItems(actual[i].submenu, expected[i].submenu);
+        expectMenuItems(actual[i].submenu, expected[i].submenu, where);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -45,8 +46,9 @@ inline MRESULT recordingProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 // Compares the log with the expected {hwnd, msg, mp1, mp2} entries; on a mismatch prints the whole
-// actual sequence.
-inline void expectSequence(const std::vector<Logged>& expected, const char* context) {
+// actual sequence, at the line of the caller.
+inline void expectSequence(const std::vector<Logged>& expected, const char* context,
+                           const std::source_location where = std::source_location::current()) {
     const auto& actual = MessageLog::instance().entries();
     bool same = actual.size() == expected.size();
     for (std::size_t i = 0; same && i < actual.size(); ++i)
@@ -56,7 +58,9 @@ inline void expectSequence(const std::vector<Logged>& expected, const char* cont
     std::string dump;
     for (const auto& e : actual)
         dump += ::testing::PrintToString(std::vector<std::uintptr_t>{e.hwnd, e.msg, e.mp1, e.mp2}) + "\n";
-    ADD_FAILURE() << context << ": message sequence differs; actual:\n" << dump;
+    ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line()))
+        << context << ": message sequence differs; actual:\n"
+        << dump;
 }
 
 // Each test gets an anchor block and a queue on the test thread; the queue takes its windows along.

@@ -1,6 +1,7 @@
 // The Qt adapter on the offscreen platform: real top-level windows only for shown frames, PM
 // positions converted at the boundary, the frame drawn from its attached controls, and Qt input
 // arriving as PM messages.
+#include "tests/support/CalledFrom.h"
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
@@ -125,7 +126,9 @@ TEST_F(AdapterTest, TrackFrameFromTheKeyboardMovesByHand) {
 }
 
 // Every image of the frame's icon, pixel for pixel, at its own size.
-void expectShowsIcon(const QIcon& shown, const IconTemplate& icon) {
+void expectShowsIcon(const QIcon& shown, const IconTemplate& icon,
+                     const std::source_location where = std::source_location::current()) {
+    const CalledFrom trace(where);
     ASSERT_FALSE(shown.isNull());
     for (const IconImage& image : icon.images) {
         const QImage got =

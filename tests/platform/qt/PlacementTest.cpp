@@ -1,6 +1,7 @@
 // Where a shown frame really is on a live X display, under a window manager and without one: the
 // model's positions (PM coordinates) and the X window's geometry (top-down) must agree after
 // showing, hiding and moving from either side.
+#include "tests/support/CalledFrom.h"
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,7 +111,9 @@ protected:
 
     // Both the X window and the model settle on want, and stay there once the window manager
     // has had time to act on the window.
-    void expectBothAt(HWND f, const std::string& id, const Place& want, const char* context) {
+    void expectBothAt(HWND f, const std::string& id, const Place& want, const char* context,
+                      const std::source_location where = std::source_location::current()) {
+        const CalledFrom trace(where);
         EXPECT_TRUE(eventually([&] { return xPlace(id) == want && model(f) == want; }))
             << context << ": X " << ::testing::PrintToString(xPlace(id)) << ", model "
             << ::testing::PrintToString(model(f)) << ", want " << ::testing::PrintToString(want);
