@@ -13,6 +13,8 @@
 
 #include "ControlFixture.h"
 #include "platform/res/Templates.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/Shell.h"
 
 extern char** environ;
 
@@ -63,19 +65,51 @@ protected:
         const std::string bounded = "timeout 15 sh -c \"" + command + "\"";
         const char* argv[] = {"/bin/sh", "-c", bounded.c_str(), nullptr};
         if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
-        for (;;) {
-            pump();
-            int status = 0;
-            if (waitpid(pid, &status, WNOHANG) == pid) return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        int status = 0;
+        PumpUntil(
+            hab, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(20));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    void settle(int ms = 300) {
-        for (auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-             std::chrono::steady_clock::now() < end;) {
-            pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+    // Serves the queue until cond holds; false after ten seconds.
+    template <class Cond>
+    bool until(Cond cond) {
+        return PumpUntil(hab, cond);
+    }
+    // Makes the frame titled title the active window on X and in the model, asking the window
+    // manager again every half second while it is not; the queue is served meanwhile.
+    bool activate(HWND f, const std::string& title) {
+        const std::string id = xWindow(title);
+        if (id.empty()) return false;
+        auto asked = std::chrono::steady_clock::time_point();
+        return PumpUntil(
+            hab,
+            [&] {
+                if (activeXWindow() == id && WinQueryActiveWindow(HWND_DESKTOP) == f) return true;
+                if (std::chrono::steady_clock::now() - asked > std::chrono::milliseconds(500)) {
+                    commandOutput("xdotool windowactivate " + id + " 2>/dev/null");
+                    asked = std::chrono::steady_clock::now();
+                }
+                return false;
+            },
+            std::chrono::seconds(15), std::chrono::milliseconds(20));
+    }
+    // The X id of the visible window titled title, once there is one (the queue is served).
+    std::string xWindow(const std::string& title) {
+        std::string id;
+        PumpUntil(
+            hab,
+            [&] {
+                id = commandOutput("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
+                id.erase(id.find_last_not_of('\n') + 1);
+                return !id.empty() && id.find('\n') == std::string::npos;
+            },
+            std::chrono::seconds(15), std::chrono::milliseconds(20));
+        return id;
+    }
+    static std::string activeXWindow() {
+        std::string id = commandOutput("xdotool getactivewindow 2>/dev/null");
+        id.erase(id.find_last_not_of('\n') + 1);
+        return id;
     }
     // The centre of a window relative to the top-left corner of its top-level frame, in X's
     // orientation (y down): the window manager decides where the frame itself lies.
@@ -91,6 +125,13 @@ protected:
         std::string path = (artifacts / name).string();
         EXPECT_EQ(run("import -window root " + path), 0);
         return path;
+    }
+    // A picture of one window, taken once it has been drawn (more than a few colours).
+    void windowShot(const std::string& title, const char* name) {
+        const std::string id = xWindow(title), path = (artifacts / name).string();
+        EXPECT_TRUE(until([&] {
+            return run("import -window " + id + " " + path) == 0 && pictureColours(path) > 4;
+        })) << name;
     }
     std::string exportText(HWND mle) {
         std::string buffer(4096, '\0');
@@ -110,14 +151,13 @@ TEST_F(ScreenTest, TypedTextArrivesInTheEditControl) {
     HWND mle = WinCreateWindow(f, WC_MLE, "", WS_VISIBLE | MLS_VSCROLL, swp.x, swp.y, swp.cx, swp.cy, client,
                                HWND_TOP, 100, nullptr, nullptr);
     WinSetFocus(HWND_DESKTOP, mle);
-    settle();
-    ASSERT_EQ(run("xdotool search --sync --onlyvisible --name '^Typing$' windowactivate --sync"), 0);
-    settle();
+    ASSERT_TRUE(activate(f, "Typing"));
+    ASSERT_TRUE(until([&] { return WinQueryFocus(HWND_DESKTOP) == mle; }))
+        << "the edit control has the focus";
     ASSERT_EQ(
         run("xdotool type --delay 30 'Hello notes'; xdotool key Return; xdotool type --delay 30 'line two'"),
         0);
-    settle();
-    EXPECT_EQ(exportText(mle), "Hello notes\r\nline two");
+    EXPECT_TRUE(until([&] { return exportText(mle) == "Hello notes\r\nline two"; })) << exportText(mle);
     screenshot("controls-edit.png");
 }
 
@@ -140,32 +180,28 @@ TEST_F(ScreenTest, PopUpMenuFromButtonTwoIsChosenByKeyboard) {
     WinSendMsg(popupMenu, MM_QUERYITEM, MPFROM2SHORT(8, FALSE), MPFROMP(&cascade));
     WinSetWindowBits(cascade.hwndSubMenu, QWL_STYLE, MS_CONDITIONALCASCADE, MS_CONDITIONALCASCADE);
     WinSendMsg(cascade.hwndSubMenu, MM_SETDEFAULTITEMID, MPFROMSHORT(14), 0);
-    settle();
-    ASSERT_EQ(run("xdotool search --sync --onlyvisible --name '^Pop-up$' windowactivate --sync"), 0);
+    ASSERT_TRUE(activate(popupFrame, "Pop-up"));
     ASSERT_EQ(run("xdotool search --onlyvisible --name '^Pop-up$' mousemove --window %1 " +
                   centreIn(popupFrame, client) + " click 3"),
               0);
-    settle(500);
-    ASSERT_EQ(WinTestOpenPopupMenu(), popupMenu) << "button 2 opened the pop-up";
+    ASSERT_TRUE(until([&] { return WinTestOpenPopupMenu() == popupMenu; })) << "button 2 opened the pop-up";
     screenshot("controls-popup-menu.png");
     // Down to the cascade item (past the separator), then Enter runs its default item.
     ASSERT_EQ(run("xdotool key Down Down Down Return"), 0);
-    settle(500);
+    EXPECT_TRUE(until([&] { return count(WM_MENUEND, 0) == 1; }));
     EXPECT_EQ(commands(), std::vector<USHORT>{14});
-    EXPECT_EQ(count(WM_MENUEND, 0), 1u);
+    EXPECT_EQ(WinTestOpenPopupMenu(), NULLHANDLE);
 
     // Right on the cascade item opens its submenu, whose second item is then chosen.
     ASSERT_EQ(run("xdotool search --onlyvisible --name '^Pop-up$' mousemove --window %1 " +
                   centreIn(popupFrame, client) + " click 3"),
               0);
-    settle(500);
+    ASSERT_TRUE(until([&] { return WinTestOpenPopupMenu() == popupMenu; }));
     ASSERT_EQ(run("xdotool key Down Down Down Right"), 0);
-    settle(300);
     screenshot("controls-popup-cascade.png");
     ASSERT_EQ(run("xdotool key Down Down Return"), 0);
-    settle(500);
+    EXPECT_TRUE(until([&] { return count(WM_MENUEND, 0) == 2; }));
     EXPECT_EQ(commands(), (std::vector<USHORT>{14, 15}));
-    EXPECT_EQ(count(WM_MENUEND, 0), 2u);
 }
 
 TEST_F(ScreenTest, ListBoxClicksSelectAndDoubleClickEnters) {
@@ -177,18 +213,17 @@ TEST_F(ScreenTest, ListBoxClicksSelectAndDoubleClickEnters) {
                                client, HWND_TOP, 200, nullptr, nullptr);
     for (const char* t : {"Note 1", "Note 2", "Note 3"})
         WinSendMsg(box, LM_INSERTITEM, MPFROMLONG(LIT_END), MPFROMP(t));
-    settle();
+    ASSERT_TRUE(activate(f, "List"));
     // A few pels below the top edge: the first line in any font.
     POINTL pt{20, swp.cy - 6};
     WinMapWindowPoints(box, f, &pt, 1);
     SWP top{};
     WinQueryWindowPos(f, &top);
     const std::string at = std::to_string(pt.x) + " " + std::to_string(top.cy - pt.y);
-    ASSERT_EQ(run("xdotool search --sync --onlyvisible --name '^List$' windowactivate --sync mousemove "
-                  "--window %1 " +
-                  at + " click --repeat 2 --delay 80 1"),
+    ASSERT_EQ(run("xdotool search --onlyvisible --name '^List$' mousemove --window %1 " + at +
+                  " click --repeat 2 --delay 80 1"),
               0);
-    settle();
+    EXPECT_TRUE(until([&] { return count(WM_CONTROL, LN_ENTER) == 1; }));
     EXPECT_EQ(LONGFROMMR(WinSendMsg(box, LM_QUERYSELECTION, MPFROMLONG(LIT_FIRST), 0)), 0);
     EXPECT_GE(count(WM_CONTROL, LN_SELECT), 1u);
     EXPECT_EQ(count(WM_CONTROL, LN_ENTER), 1u);
@@ -201,18 +236,14 @@ TEST_F(ScreenTest, SystemMenuButtonOpensThePullDown) {
     HWND sysMenu = WinWindowFromID(f, FID_SYSMENU);
     MENUITEM item{};
     WinSendMsg(sysMenu, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&item));
-    settle();
-    ASSERT_EQ(
-        run("xdotool search --sync --onlyvisible --name '^System menu$' windowactivate --sync mousemove "
-            "--window %1 " +
-            centreIn(f, sysMenu) + " click 1"),
-        0);
-    settle(500);
-    ASSERT_EQ(WinTestOpenPopupMenu(), item.hwndSubMenu);
+    ASSERT_TRUE(activate(f, "System menu"));
+    ASSERT_EQ(run("xdotool search --onlyvisible --name '^System menu$' mousemove --window %1 " +
+                  centreIn(f, sysMenu) + " click 1"),
+              0);
+    ASSERT_TRUE(until([&] { return WinTestOpenPopupMenu() == item.hwndSubMenu; }));
     screenshot("controls-system-menu.png");
     ASSERT_EQ(run("xdotool key Escape"), 0);
-    settle();
-    EXPECT_EQ(WinTestOpenPopupMenu(), NULLHANDLE);
+    EXPECT_TRUE(until([&] { return WinTestOpenPopupMenu() == NULLHANDLE; }));
     EXPECT_TRUE(WinIsWindowVisible(f)) << "closing the menu chose nothing";
 }
 
@@ -260,26 +291,20 @@ TEST_F(ScreenTest, DialogShowsItsControls) {
     for (const char* item : {"Note 1", "Note 2", "Note 3"})
         WinSendDlgItemMsg(dlg, 313, LM_INSERTITEM, MPFROMLONG(LIT_END), MPFROMP(item));
     WinSendDlgItemMsg(dlg, 313, LM_SELECTITEM, MPFROMLONG(1), MPFROMLONG(TRUE));
-    settle(500);
-    ASSERT_EQ(run("xdotool search --sync --onlyvisible --name '^Find$'"), 0);
-    screenshot("controls-dialog.png");
+    windowShot("Find", "controls-dialog.png");
     // Enter in the entry field presses the default button.
-    ASSERT_EQ(run("xdotool search --onlyvisible --name '^Find$' windowactivate --sync; xdotool key Return"),
-              0);
-    settle();
-    EXPECT_FALSE(WinIsWindowVisible(dlg));
+    ASSERT_TRUE(activate(dlg, "Find"));
+    ASSERT_EQ(run("xdotool key Return"), 0);
+    EXPECT_TRUE(until([&] { return !WinIsWindowVisible(dlg); }));
 }
 
 TEST_F(ScreenTest, MessageBoxShowsItsTextAndAnswersFromTheKeyboard) {
     HWND client = NULLHANDLE;
     HWND f = frame("Note 7", &client, 300, 300);
-    settle();
     insideModalLoop = [&] {
-        run("xdotool search --sync --onlyvisible --name '^Delete Note$'");
-        settle();
-        screenshot("controls-message-box.png");
-        run("xdotool search --onlyvisible --name '^Delete Note$' windowactivate --sync; xdotool key Right "
-            "Return");
+        windowShot("Delete Note", "controls-message-box.png");
+        EXPECT_TRUE(activate(WinQueryActiveWindow(HWND_DESKTOP), "Delete Note"));
+        run("xdotool key Right Return");
     };
     WinPostMsg(client, WM_SHOOT, 0, 0);
     EXPECT_EQ(WinMessageBox(HWND_DESKTOP, client, "Do you really want to delete this note and its text?",

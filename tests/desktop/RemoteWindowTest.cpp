@@ -1,9 +1,11 @@
 #include "platform/dos/Dos.h"
 #include "platform/win/Win.h"
+#include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -59,21 +61,14 @@ protected:
             _exit(3);
         }
         int status = 0;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (waitpid(pid, &status, WNOHANG) == 0 && std::chrono::steady_clock::now() < deadline)
-            pump();
+        if (!PumpUntil(
+                hab_, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(20))) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            ADD_FAILURE() << "the client did not end";
+            return -1;
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    void pump() {
-        QMSG qmsg;
-        while (WinPeekMsg(hab_, &qmsg, NULLHANDLE, 0, 0, PM_REMOVE))
-            WinDispatchMsg(hab_, &qmsg);
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    void pumpFor(std::chrono::milliseconds time) {
-        const auto end = std::chrono::steady_clock::now() + time;
-        while (std::chrono::steady_clock::now() < end)
-            pump();
     }
 
     HAB hab_{};
@@ -85,7 +80,7 @@ protected:
 
 TEST_F(RemoteWindow, ASecondProcessFocusesAndPostsToTheWindowNamedInSharedMemory) {
     ASSERT_EQ(runClient(), 0);
-    pumpFor(std::chrono::milliseconds(100));
+    EXPECT_TRUE(PumpUntil(hab_, [&] { return received.size() >= 2; }));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), window_);
     ASSERT_EQ(received.size(), 2u);
     EXPECT_EQ(received[0].msg, static_cast<ULONG>(WM_SETFOCUS));
@@ -98,8 +93,8 @@ TEST_F(RemoteWindow, ASecondProcessFocusesAndPostsToTheWindowNamedInSharedMemory
 TEST_F(RemoteWindow, AProcessOfAnotherUserReachesNothing) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
     EXPECT_EQ(runClient({"65534"}), 1);
-    pumpFor(std::chrono::milliseconds(200));
-    EXPECT_TRUE(received.empty());
+    EXPECT_FALSE(PumpUntil(
+        hab_, [&] { return !received.empty(); }, std::chrono::milliseconds(200)));
     EXPECT_NE(WinQueryFocus(HWND_DESKTOP), window_);
 }
 

@@ -12,11 +12,16 @@ inline void PumpMessages(HAB hab) {
         WinDispatchMsg(hab, &m);
 }
 
-// Serves the queue until cond holds (true) or timeout has passed (false).
+// Serves the queue until cond holds (true) or timeout has passed (false); cond is asked again
+// after each interval of serving (longer for conditions that ask another program).
 template <class Cond>
-bool PumpUntil(HAB hab, Cond&& cond, std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
-    return Eventually(cond, timeout, [hab] {
-        PumpMessages(hab);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+bool PumpUntil(HAB hab, Cond&& cond, std::chrono::milliseconds timeout = std::chrono::seconds(10),
+               std::chrono::milliseconds interval = std::chrono::milliseconds(2)) {
+    return Eventually(cond, timeout, [hab, interval] {
+        const auto until = std::chrono::steady_clock::now() + interval;
+        do {
+            PumpMessages(hab);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        } while (std::chrono::steady_clock::now() < until);
     });
 }

@@ -10,22 +10,11 @@
 #include <fstream>
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// Polls until pred holds or about `tenths` tenths of a second have passed.
-template <class Pred>
-bool eventually(Pred pred, int tenths = 100) {
-    for (int i = 0; i < tenths; ++i) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return false;
-}
 
 struct Geometry {
     int x = -1, y = -1, w = -1, h = -1;
@@ -74,7 +63,8 @@ TEST(DemoEndToEnd, FramesMoveTakeKeysAndLookLikePmFrames) {
     ASSERT_NE(demo, nullptr);
 
     std::string id;
-    ASSERT_TRUE(eventually([&] { return !(id = windowNamed("Memoleaf demo - Frame 1")).empty(); }, 300))
+    ASSERT_TRUE(
+        EventuallyOnScreen([&] { return !(id = windowNamed("Memoleaf demo - Frame 1")).empty(); }, 30s))
         << "the demo's first frame appears"; // a first start may build the font cache
 
     // WinSetWindowPos(frame, x 200, y 300, 420 x 310) from the demo's command thread; X counts
@@ -82,37 +72,39 @@ TEST(DemoEndToEnd, FramesMoveTakeKeysAndLookLikePmFrames) {
     std::fputs("move 1 200 300 420 310\n", demo);
     std::fflush(demo);
     Geometry g;
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(EventuallyOnScreen([&] {
         g = xGeometry(id);
         return g.x == 200 && g.y == 1024 - 300 - 310 && g.w == 420 && g.h == 310;
     })) << "X geometry "
         << g.x << "," << g.y << " " << g.w << "x" << g.h;
 
     // The demo gave the first frame the focus at start-up: nothing here activates it.
-    EXPECT_TRUE(eventually([&] { return activeWindow() == id; })) << "active: " << activeWindow();
+    EXPECT_TRUE(EventuallyOnScreen([&] { return activeWindow() == id; })) << "active: " << activeWindow();
     commandOutput("xdotool type --delay 50 q");
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(EventuallyOnScreen([&] {
         return readFile(log).find("WM_CHAR frame=1 flags=0x0005 char=0x0071") != std::string::npos;
     })) << "log: "
         << readFile(log);
 
     const auto shot = artifacts / "demo-frames.png";
-    commandOutput("import -window root " + shot.string());
-    ASSERT_TRUE(std::filesystem::exists(shot));
     // The active frame's title bar is drawn in the PM style: dark blue behind the title text.
-    const std::string titlePixel =
-        commandOutput("convert " + shot.string() + " -format '%[pixel:p{" + std::to_string(g.x + 40) + "," +
-                      std::to_string(g.y + 6) + "}]' info:");
-    EXPECT_NE(titlePixel.find("srgb(0,0,128)"), std::string::npos) << titlePixel;
+    std::string titlePixel;
+    EXPECT_TRUE(EventuallyOnScreen([&] {
+        commandOutput("import -window root " + shot.string());
+        titlePixel = commandOutput("convert " + shot.string() + " -format '%[pixel:p{" +
+                                   std::to_string(g.x + 40) + "," + std::to_string(g.y + 6) + "}]' info:");
+        return titlePixel.find("srgb(0,0,128)") != std::string::npos;
+    })) << titlePixel;
+    ASSERT_TRUE(std::filesystem::exists(shot));
 
     // The focus moved into the other shown frame from the demo's command thread.
     const std::string second = windowNamed("Memoleaf demo - Frame 2");
     ASSERT_FALSE(second.empty());
     std::fputs("focus 2\n", demo);
     std::fflush(demo);
-    EXPECT_TRUE(eventually([&] { return activeWindow() == second; })) << "active: " << activeWindow();
+    EXPECT_TRUE(EventuallyOnScreen([&] { return activeWindow() == second; })) << "active: " << activeWindow();
     commandOutput("xdotool type --delay 50 w");
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(EventuallyOnScreen([&] {
         return readFile(log).find("WM_CHAR frame=2 flags=0x0005 char=0x0077") != std::string::npos;
     })) << "log: "
         << readFile(log);

@@ -12,12 +12,12 @@
 #include <unistd.h>
 
 #include "platform/win/Win.h"
+#include "tests/support/PumpUntil.h"
 #include "tests/support/Shell.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 
 struct Place {
     LONG x = -1, y = -1, cx = -1, cy = -1;
@@ -63,23 +63,9 @@ protected:
         return WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, unique.c_str(), 0, 0, 0, nullptr);
     }
 
-    void pumpFor(std::chrono::milliseconds span) {
-        const auto end = Clock::now() + span;
-        QMSG m;
-        do {
-            while (WinPeekMsg(hab, &m, NULLHANDLE, 0, 0, PM_REMOVE))
-                WinDispatchMsg(hab, &m);
-            usleep(10000);
-        } while (Clock::now() < end);
-    }
-
-    // Serves the queue until pred holds, for at most about five seconds.
-    bool eventually(const std::function<bool()>& pred) {
-        for (int i = 0; i < 50; ++i) {
-            if (pred()) return true;
-            pumpFor(100ms);
-        }
-        return pred();
+    // Serves the queue until pred holds; pred asks xwininfo, so it is asked every 20 ms.
+    bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 10s) {
+        return PumpUntil(hab, pred, timeout, 20ms);
     }
 
     std::string xId(HWND f) {
@@ -109,17 +95,17 @@ protected:
         return {swp.x, swp.y, swp.cx, swp.cy};
     }
 
-    // Both the X window and the model settle on want, and stay there once the window manager
-    // has had time to act on the window.
+    // Both the X window and the model settle on want, and neither moves away in the half second
+    // after, in which the window manager would act on the window.
     void expectBothAt(HWND f, const std::string& id, const Place& want, const char* context,
                       const std::source_location where = std::source_location::current()) {
         const CalledFrom trace(where);
         EXPECT_TRUE(eventually([&] { return xPlace(id) == want && model(f) == want; }))
             << context << ": X " << ::testing::PrintToString(xPlace(id)) << ", model "
             << ::testing::PrintToString(model(f)) << ", want " << ::testing::PrintToString(want);
-        pumpFor(500ms);
-        EXPECT_EQ(xPlace(id), want) << context << ", a moment later";
-        EXPECT_EQ(model(f), want) << context << ", a moment later";
+        EXPECT_FALSE(eventually([&] { return xPlace(id) != want || model(f) != want; }, 500ms))
+            << context << ", a moment later: X " << ::testing::PrintToString(xPlace(id)) << ", model "
+            << ::testing::PrintToString(model(f));
     }
 
     HAB hab = NULLHANDLE;
@@ -155,7 +141,7 @@ TEST_F(Placement, MovesAndSizesGoBothWays) {
 
     // Moving by keyboard starts from where the toolkit believes the window is.
     WinSendMsg(f, WM_TRACKFRAME, MPFROMSHORT(TF_MOVE), 0);
-    pumpFor(100ms);
+    PumpMessages(hab); // the toolkit sends its keyboard grab to the X server
     commandOutput("xdotool key --delay 50 Right Return");
     expectBothAt(f, id, {108, 500, 300, 180}, "moved by keyboard");
 
@@ -172,12 +158,17 @@ TEST_F(Placement, MovesAndSizesGoBothWays) {
 
     // Dragged by its title bar: the window manager moves it for the user, if there is one. The
     // queue is served while the pointer moves; how far it goes depends on when the move starts.
-    pumpFor(300ms);
     const Place before = model(f);
+    const std::string released =
+        std::filesystem::temp_directory_path() / ("dragged-" + std::to_string(getpid()));
+    std::filesystem::remove(released);
     commandOutput("(xdotool mousemove --sync 260 70 mousedown 1 sleep 0.5 mousemove --sync 310 110 sleep 0.5 "
-                  "mousemove --sync 360 150 sleep 0.5 mouseup 1 >/dev/null 2>&1 &)");
-    pumpFor(2500ms);
-    const Place dragged = xPlace(id);
+                  "mousemove --sync 360 150 sleep 0.5 mouseup 1; touch '" +
+                  released + "') >/dev/null 2>&1 &");
+    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(released); }, 20s)) << "the drag ends";
+    std::filesystem::remove(released);
+    Place dragged;
+    EXPECT_TRUE(eventually([&] { return (dragged = xPlace(id)) == model(f); })) << "the model follows X";
     EXPECT_TRUE(dragged.x > before.x && dragged.y < before.y && dragged.cx == before.cx)
         << "dragged right and down: " << ::testing::PrintToString(dragged);
     expectBothAt(f, id, dragged, "dragged by the title bar");

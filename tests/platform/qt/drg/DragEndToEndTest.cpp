@@ -1,11 +1,11 @@
 #include "tests/platform/qt/drg/TestProcess.h"
+#include "tests/support/Shell.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -31,12 +31,16 @@ std::string bin(const char* name) {
 class DragEndToEnd : public testing::Test {
 protected:
     void SetUp() override {
-        // The window manager needs a moment after it announced itself before it maps windows.
-        std::this_thread::sleep_for(std::chrono::seconds(1));
         dir_ = fs::temp_directory_path() / ("memoleaf-drag-e2e-" + std::to_string(getpid()));
         fs::create_directories(dir_);
     }
     void TearDown() override { fs::remove_all(dir_); }
+    // The probe reports READY before the window manager has put its window on the screen.
+    static std::vector<Point> probeReady(TestProcess& probe) {
+        const auto points = readyPoints(probe.waitFor("READY"));
+        EXPECT_FALSE(shownWindow("Desk Probe").empty()) << "the probe's window is on the screen";
+        return points;
+    }
 
     fs::path dir_;
 };
@@ -44,7 +48,7 @@ protected:
 TEST_F(DragEndToEnd, AListLineDraggedOutArrivesAsAFileInAnotherProgram) {
     TestProcess probe({bin("desk-probe"), dir_.string()});
     TestProcess target({bin("xdnd-peer"), "target"});
-    const auto list = readyPoints(probe.waitFor("READY"));
+    const auto list = probeReady(probe);
     const auto drop = readyPoints(target.waitFor("READY"));
     ASSERT_EQ(list.size(), 2u);
     ASSERT_EQ(drop.size(), 1u);
@@ -60,7 +64,7 @@ TEST_F(DragEndToEnd, FilesAndTextFromAnotherProgramArriveAsDrops) {
     const fs::path file = dir_ / "incoming.txt";
     std::ofstream(file) << "hello from outside";
     TestProcess probe({bin("desk-probe"), dir_.string()});
-    const auto list = readyPoints(probe.waitFor("READY"));
+    const auto list = probeReady(probe);
     ASSERT_EQ(list.size(), 2u);
     {
         TestProcess source({bin("xdnd-peer"), "source", file.string()});
@@ -80,8 +84,8 @@ TEST_F(DragEndToEnd, FilesAndTextFromAnotherProgramArriveAsDrops) {
     const std::string temporary = drop.substr(5, drop.find("|1|") - 5);
     const fs::path written =
         temporary.substr(0, temporary.find('|')) + temporary.substr(temporary.find('|') + 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(fs::exists(written)) << written << " goes with the end of the conversation";
+    EXPECT_TRUE(Eventually([&] { return !fs::exists(written); }))
+        << written << " goes with the end of the conversation";
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -73,9 +74,14 @@ int main(int argc, char** argv) {
     Peer peer(QString::fromLocal8Bit(argv[1]), argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString());
     peer.move(100, 500);
     peer.show();
-    QTimer::singleShot(500, &peer, [&peer] {
+    // Ready once the window is on the screen where the window manager placed it.
+    QTimer ready;
+    QObject::connect(&ready, &QTimer::timeout, &peer, [&] {
+        if (!peer.windowHandle() || !peer.windowHandle()->isExposed()) return;
+        ready.stop();
         const QPoint middle = peer.mapToGlobal(peer.rect().center());
         report(QStringLiteral("READY %1 %2").arg(middle.x()).arg(middle.y()));
     });
+    ready.start(20);
     return QApplication::exec();
 }

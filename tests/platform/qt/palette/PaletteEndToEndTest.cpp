@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -54,26 +53,21 @@ std::string probePath() {
     return std::string(std::getenv("MEMOLEAF_TEST_BIN")) + "/desk-probe";
 }
 
-class PaletteEndToEnd : public testing::Test {
-protected:
-    void SetUp() override {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-    } // the window manager settles
-};
+class PaletteEndToEnd : public testing::Test {};
 
 TEST_F(PaletteEndToEnd, FontsAndColoursDroppedFromThePaletteChangeAWindowOfAnotherProcess) {
     TestProcess probe({probePath(), fs::temp_directory_path().string()});
     std::istringstream ready(probe.waitFor("READY").substr(5));
     int listX, listY, sampleX, sampleY;
     ASSERT_TRUE(ready >> listX >> listY >> sampleX >> sampleY);
+    ASSERT_FALSE(shownWindow("Desk Probe").empty()) << "the probe's window is on the screen";
     TestProcess palettes({std::string(std::getenv("MEMOLEAF_PROGRAM_DIR")) + "/memoleaf-palette"});
     const Geometry fonts = findWindow("Font Palette");
     const Geometry colours = findWindow("Color Palette");
     ASSERT_FALSE(fonts.window.empty());
     ASSERT_FALSE(colours.window.empty());
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    EXPECT_TRUE(shell("import -window " + fonts.window + " '" + artifact("font-palette.png") + "'"));
-    EXPECT_TRUE(shell("import -window " + colours.window + " '" + artifact("color-palette.png") + "'"));
+    EXPECT_TRUE(screenshotOnceDrawn(fonts.window, artifact("font-palette.png")));
+    EXPECT_TRUE(screenshotOnceDrawn(colours.window, artifact("color-palette.png")));
 
     // The sample at the bottom of the font palette carries "10.Helv" at first.
     ASSERT_TRUE(dragWithPointer(1, fonts.x + fonts.width / 2, fonts.y + fonts.height - 40, sampleX, sampleY));
@@ -88,24 +82,28 @@ TEST_F(PaletteEndToEnd, FontsAndColoursDroppedFromThePaletteChangeAWindowOfAnoth
     shell("import -window root '" + artifact("palette-drops.png") + "'");
 }
 
-// The window of the tray icon of a program named `name`, docked in the tray.
-Geometry findTrayIcon(const std::string& name) {
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        std::istringstream tree(commandOutput("xwininfo -root -tree"));
-        bool inPanel = false;
-        for (std::string line; std::getline(tree, line);) {
-            if (line.find("(\"panel\" \"trayer\")") != std::string::npos)
-                inPanel = true;
-            else if (inPanel && line.find("(\"" + name + "\"") != std::string::npos) {
-                std::istringstream words(line);
-                Geometry g;
-                words >> g.window;
-                return findWindowById(g.window);
-            }
+// The X id of the window of the tray icon of a program named `name`, docked in the tray ("" when
+// it is not); with an empty name, of the tray itself.
+std::string trayWindow(const std::string& name) {
+    std::istringstream tree(commandOutput("xwininfo -root -tree"));
+    bool inPanel = false;
+    for (std::string line; std::getline(tree, line);) {
+        const bool panel = line.find("(\"panel\" \"trayer\")") != std::string::npos;
+        if ((panel && name.empty()) || (inPanel && line.find("(\"" + name + "\"") != std::string::npos)) {
+            std::istringstream words(line);
+            std::string window;
+            words >> window;
+            return window;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        inPanel = inPanel || panel;
     }
     return {};
+}
+
+Geometry findTrayIcon(const std::string& name) {
+    std::string window;
+    EventuallyOnScreen([&] { return !(window = trayWindow(name)).empty(); });
+    return window.empty() ? Geometry{} : findWindowById(window);
 }
 
 TEST_F(PaletteEndToEnd, TheTrayIconOpensTheWindowList) {
@@ -113,7 +111,7 @@ TEST_F(PaletteEndToEnd, TheTrayIconOpensTheWindowList) {
     TestProcess tray({"/bin/sh", "-c",
                       "exec trayer --edge top --align right --widthtype pixel --width 120 "
                       "--height 32 --transparent false >/dev/null 2>&1"});
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ASSERT_TRUE(EventuallyOnScreen([] { return !trayWindow("").empty(); })) << "the tray is up";
     TestProcess probe({probePath(), fs::temp_directory_path().string()});
     ASSERT_FALSE(probe.waitFor("READY").empty());
     const Geometry icon = findTrayIcon("memoleaf");
@@ -121,7 +119,6 @@ TEST_F(PaletteEndToEnd, TheTrayIconOpensTheWindowList) {
     ASSERT_TRUE(shell("xdotool mousemove " + std::to_string(icon.x + icon.width / 2) + " " +
                       std::to_string(icon.y + icon.height / 2) + " sleep 0.2 click 3"));
     EXPECT_EQ(probe.waitFor("MENU"), "MENU|Desk Probe|Font Palette|Color Palette");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_TRUE(shell("import -window root '" + artifact("tray-menu.png") + "'"));
 }
 
