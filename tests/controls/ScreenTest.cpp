@@ -111,13 +111,13 @@ protected:
         id.erase(id.find_last_not_of('\n') + 1);
         return id;
     }
-    // The centre of a window relative to the top-left corner of its top-level frame, in X's
-    // orientation (y down): the window manager decides where the frame itself lies.
-    static std::string centreIn(HWND frame, HWND hwnd) {
+    // The centre of a window (moved right by dx) relative to the top-left corner of its top-level
+    // frame, in X's orientation (y down): the window manager decides where the frame itself lies.
+    static std::string centreIn(HWND frame, HWND hwnd, LONG dx = 0) {
         SWP swp{}, top{};
         WinQueryWindowPos(hwnd, &swp);
         WinQueryWindowPos(frame, &top);
-        POINTL pt{swp.cx / 2, swp.cy / 2};
+        POINTL pt{swp.cx / 2 + dx, swp.cy / 2};
         WinMapWindowPoints(hwnd, frame, &pt, 1);
         return std::to_string(pt.x) + " " + std::to_string(top.cy - pt.y);
     }
@@ -192,9 +192,10 @@ TEST_F(ScreenTest, PopUpMenuFromButtonTwoIsChosenByKeyboard) {
     EXPECT_EQ(commands(), std::vector<USHORT>{14});
     EXPECT_EQ(WinTestOpenPopupMenu(), NULLHANDLE);
 
-    // Right on the cascade item opens its submenu, whose second item is then chosen.
+    // Right on the cascade item opens its submenu, whose second item is then chosen. The click lands
+    // elsewhere than the first, which would otherwise make the two a double click.
     ASSERT_EQ(run("xdotool search --onlyvisible --name '^Pop-up$' mousemove --window %1 " +
-                  centreIn(popupFrame, client) + " click 3"),
+                  centreIn(popupFrame, client, 60) + " click 3"),
               0);
     ASSERT_TRUE(until([&] { return WinTestOpenPopupMenu() == popupMenu; }));
     ASSERT_EQ(run("xdotool key Down Down Down Right"), 0);

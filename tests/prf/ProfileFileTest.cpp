@@ -5,13 +5,13 @@
 #include "platform/prf/ProfileFormat.h"
 #include "platform/prf/ProfileService.h"
 #include "tests/prf/TestFiles.h"
+#include "tests/support/Wait.h"
 
 #include <chrono>
 #include <csignal>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <thread>
 
 using prf::Bytes;
 using prf::ProfileService;
@@ -110,9 +110,7 @@ TEST(ProfileFile, BurstOfWritesReachesTheDiskOnceWithoutClose) {
     for (int i = 0; i < 200; ++i)
         PrfWriteProfileString(hini, "NOTE1", std::to_string(i).c_str(), "value");
     EXPECT_EQ(ProfileService::instance().fileWrites(hini), 0u) << "nothing is written during the burst";
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (ProfileService::instance().fileWrites(hini) == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(Eventually([&] { return ProfileService::instance().fileWrites(hini) > 0; }));
     EXPECT_EQ(ProfileService::instance().fileWrites(hini), 1u);
     EXPECT_EQ(imageOnDisk(dir / "MEMOLEAF.INI").findApp("NOTE1")->keys.size(), 200u);
     PrfCloseProfile(hini);

@@ -6,12 +6,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "platform/Pm.h"
 #include "platform/res/Module.h"
 #include "platform/win/Backend.h"
 #include "platform/win/TestHooks.h"
+#include "tests/support/PumpUntil.h"
 
 namespace fs = std::filesystem;
 
@@ -65,17 +65,6 @@ protected:
         WinDestroyWindow(frame_);
     }
 
-    // Lets the toolkit map and paint what was just shown.
-    void settle(int ms = 300) {
-        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-        while (std::chrono::steady_clock::now() < end) {
-            QMSG m;
-            while (WinPeekMsg(hab_, &m, NULLHANDLE, 0, 0, PM_REMOVE))
-                WinDispatchMsg(hab_, &m);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-    }
-
     // Cuts the window's rectangle out of the screen; returns the file, empty on failure.
     fs::path capture(HWND hwnd, const std::string& name) {
         SWP desk{}, swp{};
@@ -100,15 +89,19 @@ protected:
     static int width(const fs::path& file) { return query("identify -format %w " + file.string()); }
 
     // Captures until the picture has more than minColours colours (the window manager maps the
-    // first window of the program late) or five seconds have passed; returns the colours.
+    // first window of the program late) or ten seconds have passed, serving the queue meanwhile;
+    // returns the colours.
     template <typename Capture>
     int captureDrawn(Capture capture, int minColours, fs::path& shot) {
         int n = 0;
-        for (int attempt = 0; attempt < 25 && n <= minColours; ++attempt) {
-            settle(200);
-            shot = capture();
-            n = shot.empty() ? 0 : colours(shot);
-        }
+        PumpUntil(
+            hab_,
+            [&] {
+                shot = capture();
+                n = shot.empty() ? 0 : colours(shot);
+                return n > minColours;
+            },
+            std::chrono::seconds(10), std::chrono::milliseconds(50));
         return n;
     }
 
@@ -168,7 +161,8 @@ TEST_P(Screenshots, PopupMenus) {
         EXPECT_LT(width(shot), 640) << "only the menu is on the screen";
         EXPECT_TRUE(WinTestChooseMenuItem(menu, 1));
         WinDestroyWindow(menu);
-        settle();
+        EXPECT_TRUE(PumpUntil(hab_, [] { return query("import -window root -format %k info:") == 1; }))
+            << "the menu has left the screen";
     }
 }
 
