@@ -1,6 +1,7 @@
 // The controls on a real X display with a window manager: typing with xdotool into an edit
 // control, a pop-up menu opened by a button-2 click and driven by the keyboard, and screenshots
 // of a dialog and of a pop-up menu kept as test artefacts.
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -9,7 +10,6 @@
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "ControlFixture.h"
 #include "platform/res/Templates.h"
@@ -66,8 +66,12 @@ protected:
         const char* argv[] = {"/bin/sh", "-c", bounded.c_str(), nullptr};
         if (posix_spawn(&pid, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ) != 0) return -1;
         int status = 0;
-        PumpUntil(
-            hab, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(20));
+        if (!PumpUntil(
+                hab, [&] { return waitpid(pid, &status, WNOHANG) == pid; }, std::chrono::seconds(20))) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     // Serves the queue until cond holds; false after ten seconds.
