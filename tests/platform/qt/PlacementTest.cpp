@@ -198,7 +198,7 @@ TEST_F(Placement, AFrameKeepsItsMinimumTrackingSize) {
     for (int i = 0; i < 40; ++i)
         keys += "Left Up ";
     WinSendMsg(f, WM_TRACKFRAME, MPFROMSHORT(TF_RIGHT | TF_BOTTOM), 0);
-    pumpFor(100ms);
+    PumpMessages(hab); // the toolkit sends its keyboard grab to the X server
     commandOutput("xdotool key --delay 20 " + keys + "Return");
     expectBothAt(f, id, {300, 300 + 200 - min.y, min.x, min.y}, "sized down by keyboard");
 
