@@ -127,8 +127,8 @@ public:
     PelSize systemCharSize() override { return pmqt::systemCharSize(); }
     LONG listItemHeight(HWND box) override { return pmqt::listItemHeight(box); }
 
-    bool showPopupMenu(HWND menu, POINTL desktop, LONG idItem, ULONG) override {
-        return pmqt::showPopupMenu(menu, desktop, idItem);
+    bool showPopupMenu(HWND menu, POINTL desktop, LONG idItem, ULONG options) override {
+        return pmqt::showPopupMenu(menu, desktop, idItem, options);
     }
     bool chooseInPopupMenu(HWND menu, USHORT id) override { return pmqt::chooseInPopupMenu(menu, id); }
     void destroyPopupMenu(HWND menu) override { pmqt::destroyPopupMenu(menu); }

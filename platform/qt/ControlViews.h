@@ -26,7 +26,7 @@ std::unique_ptr<View> createEntryFieldView(HWND hwnd, QWidget* parent);
 LONG listItemHeight(HWND box);
 
 // ---- MenuView.cpp: the menu windows' pop-up menus (see Backend).
-bool showPopupMenu(HWND menu, POINTL desktop, LONG idItem);
+bool showPopupMenu(HWND menu, POINTL desktop, LONG idItem, ULONG options);
 bool chooseInPopupMenu(HWND menu, USHORT id);
 void destroyPopupMenu(HWND menu);
 

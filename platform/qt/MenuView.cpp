@@ -131,7 +131,7 @@ void finish(HWND menu, const std::shared_ptr<Popup>& popup) {
 
 } // namespace
 
-bool showPopupMenu(HWND menu, POINTL desktop, LONG idItem) {
+bool showPopupMenu(HWND menu, POINTL desktop, LONG idItem, ULONG options) {
     if (!qApp || !win::menuItems(menu)) return false;
     auto popup = std::make_shared<Popup>();
     popup->root = new PopupMenu(menu, popup->choice, nullptr);
@@ -143,7 +143,10 @@ bool showPopupMenu(HWND menu, POINTL desktop, LONG idItem) {
     const QRect at = toScreen(desktop.x, desktop.y, 1, 1);
     PopupMenu* holder = nullptr;
     QAction* initial = idItem ? popup->root->find(static_cast<USHORT>(idItem), &holder) : nullptr;
-    popup->root->popup(QPoint(at.left(), at.bottom() + 1), holder == popup->root ? initial : nullptr);
+    if (holder != popup->root) initial = nullptr;
+    const bool select = options & PU_SELECTITEM;
+    popup->root->popup(QPoint(at.left(), at.bottom() + 1), select ? nullptr : initial);
+    if (select && initial) popup->root->setActiveAction(initial);
     return true;
 }
 

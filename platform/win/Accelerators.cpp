@@ -1,7 +1,9 @@
 // Accelerator tables: a key matching the table of the focus window's frame (or of a frame further
-// out) becomes a command posted to that frame; the focus window never sees it.
+// out) becomes a command posted to that frame; the focus window never sees it. The system's own
+// keys come after every table: Alt+Space and Shift+Esc open the system menu of the nearest frame.
 #include <cctype>
 
+#include "platform/win/Menus.h"
 #include "platform/win/WinPrivate.h"
 
 using namespace win;
@@ -22,6 +24,11 @@ bool matches(const ACCEL& a, USHORT flags, USHORT chr, USHORT vk) {
     const auto lower = [](USHORT c) { return c < 128 ? static_cast<USHORT>(std::tolower(c)) : c; };
     return chr && lower(chr) == lower(a.key) && (held & mask) == (want & mask);
 }
+
+constexpr ACCEL systemKeys[] = {
+    {AF_VIRTUALKEY | AF_ALT | AF_SYSCOMMAND, VK_SPACE, SC_SYSMENU},
+    {AF_VIRTUALKEY | AF_SHIFT | AF_SYSCOMMAND, VK_ESC, SC_SYSMENU},
+};
 
 ULONG commandMessage(USHORT fs) {
     if (fs & AF_SYSCOMMAND) return WM_SYSCOMMAND;
@@ -47,6 +54,9 @@ bool win::translateAccelerator(HWND target, MPARAM mp1, MPARAM mp2) {
                         hit = a, found = true;
             if (!found) frame = frameOf(findQuiet(frame)->parent);
         }
+        if (!found && (frame = frameOf(target)))
+            for (const ACCEL& a : systemKeys)
+                if (!found && matches(a, flags, SHORT1FROMMP(mp2), SHORT2FROMMP(mp2))) hit = a, found = true;
         if (!found) return false;
     }
     WinPostMsg(frame, commandMessage(hit.fs), MPFROMSHORT(hit.cmd), MPFROM2SHORT(CMDSRC_ACCELERATOR, FALSE));

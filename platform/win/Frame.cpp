@@ -90,6 +90,12 @@ MRESULT trackFrame(HWND frame, USHORT flags) {
     return backend && backend->trackFrame(frame, flags) ? TRUE : FALSE;
 }
 
+// Only the frame's own system menu opens: with its title-bar controls detached there is none.
+MRESULT openSystemMenu(HWND frame) {
+    const HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU);
+    return sysMenu ? WinSendMsg(sysMenu, MM_STARTMENUMODE, 0, 0) : 0;
+}
+
 MRESULT sysCommand(HWND frame, USHORT cmd) {
     switch (cmd) {
     case SC_RESTORE: WinSetWindowPos(frame, NULLHANDLE, 0, 0, 0, 0, SWP_RESTORE); return 0;
@@ -99,6 +105,7 @@ MRESULT sysCommand(HWND frame, USHORT cmd) {
     case SC_MOVE: return trackFrame(frame, TF_MOVE | TF_SETPOINTERPOS);
     case SC_SIZE: return trackFrame(frame, TF_RIGHT | TF_BOTTOM | TF_SETPOINTERPOS);
     case SC_CLOSE: WinPostMsg(frame, WM_CLOSE, 0, 0); return 0;
+    case SC_SYSMENU: return openSystemMenu(frame);
     default: return 0;
     }
 }

@@ -130,18 +130,63 @@ MRESULT positionOf(HWND hwnd, USHORT id, bool search) {
     return MRFROMLONG(f.entry ? data(f.menu)->items.positionOf(id) : MIT_NONE);
 }
 
-// The frame draws the system-menu button and sends it its clicks: a click opens the pull-down
-// below the button, a double click closes the frame.
+// What the frame can do now: restore only a maximised frame, maximise only a restored one, size
+// only with a sizing border, minimise only with a minimise button.
+void enableSystemItems(HWND frame, HWND pullDown) {
+    const ULONG style = WinQueryWindowULong(frame, QWL_STYLE);
+    const bool maximized = style & WS_MAXIMIZED;
+    HWND minMax = WinWindowFromID(frame, FID_MINMAX);
+    const bool canMinimize = minMax && (WinQueryWindowULong(minMax, QWL_STYLE) & MMS_MINIMIZE);
+    const std::pair<USHORT, bool> items[] = {{SC_RESTORE, maximized},
+                                             {SC_MAXIMIZE, !maximized},
+                                             {SC_SIZE, (style & FS_SIZEBORDER) && !maximized},
+                                             {SC_MOVE, !maximized},
+                                             {SC_MINIMIZE, canMinimize}};
+    for (auto [id, enabled] : items)
+        WinSendMsg(pullDown, MM_SETITEMATTR, MPFROM2SHORT(id, FALSE),
+                   MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
+}
+
+USHORT firstChoosable(HWND menu) {
+    for (const MenuEntry& e : data(menu)->items.entries())
+        if (!(e.style & MIS_SEPARATOR) && !(e.attribute & MIA_DISABLED)) return e.id;
+    return 0;
+}
+
+// Opened from the keyboard, the pull-down has its first item that can be chosen selected.
+BOOL popupSystemMenu(HWND frame, POINTL at, bool keyboard) {
+    HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU);
+    MENUITEM item{};
+    if (!sysMenu || !WinSendMsg(sysMenu, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&item)))
+        return FALSE;
+    enableSystemItems(frame, item.hwndSubMenu);
+    if (!keyboard) return showPopup(item.hwndSubMenu, at, 0, PU_MOUSEBUTTON1 | PU_KEYBOARD);
+    return showPopup(item.hwndSubMenu, at, firstChoosable(item.hwndSubMenu),
+                     PU_MOUSEBUTTON1 | PU_KEYBOARD | PU_SELECTITEM);
+}
+
+// The pull-down opens below the system-menu button.
+BOOL openPullDown(HWND sysMenu, bool keyboard) {
+    POINTL corner{0, 0};
+    WinMapWindowPoints(sysMenu, HWND_DESKTOP, &corner, 1);
+    return popupSystemMenu(WinQueryWindow(sysMenu, QW_OWNER), corner, keyboard);
+}
+
+// The frame draws the system-menu button and sends it its clicks: a click opens the pull-down,
+// a double click closes the frame.
 MRESULT systemMenuButton(HWND hwnd, ULONG msg) {
-    HWND frame = WinQueryWindow(hwnd, QW_OWNER);
     if (msg == WM_BUTTON1DBLCLK) {
-        WinPostMsg(frame, WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE), MPFROM2SHORT(CMDSRC_MENU, TRUE));
+        WinPostMsg(WinQueryWindow(hwnd, QW_OWNER), WM_SYSCOMMAND, MPFROMSHORT(SC_CLOSE),
+                   MPFROM2SHORT(CMDSRC_MENU, TRUE));
         return TRUE;
     }
-    POINTL corner{0, 0};
-    WinMapWindowPoints(hwnd, HWND_DESKTOP, &corner, 1);
-    WinPopupSystemMenu(frame, corner.x, corner.y);
+    openPullDown(hwnd, false);
     return TRUE;
+}
+
+// The system menu's menu mode (Alt+Space, Shift+Esc at its frame) is its pull-down, open.
+MRESULT startMenuMode(HWND hwnd) {
+    return WinQueryWindowUShort(hwnd, QWS_ID) == FID_SYSMENU ? openPullDown(hwnd, true) : FALSE;
 }
 
 // A menu destroyed while it is open on screen closes there too.
@@ -172,6 +217,7 @@ MRESULT message(HWND hwnd, MenuData& d, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case MM_ITEMPOSITIONFROMID: return positionOf(hwnd, id, search);
     case MM_SETDEFAULTITEMID: d.items.setDefaultId(id); return TRUE;
     case MM_QUERYDEFAULTITEMID: return d.items.defaultId();
+    case MM_STARTMENUMODE: return startMenuMode(hwnd);
     case WM_DESTROY: return destroyed(hwnd);
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK:
@@ -213,23 +259,6 @@ MRESULT menuProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     MenuData* d = data(hwnd);
     if (!d) return WinDefWindowProc(hwnd, msg, mp1, mp2);
     return message(hwnd, *d, msg, mp1, mp2);
-}
-
-// What the frame can do now: restore only a maximised frame, maximise only a restored one, size
-// only with a sizing border, minimise only with a minimise button.
-void enableSystemItems(HWND frame, HWND pullDown) {
-    const ULONG style = WinQueryWindowULong(frame, QWL_STYLE);
-    const bool maximized = style & WS_MAXIMIZED;
-    HWND minMax = WinWindowFromID(frame, FID_MINMAX);
-    const bool canMinimize = minMax && (WinQueryWindowULong(minMax, QWL_STYLE) & MMS_MINIMIZE);
-    const std::pair<USHORT, bool> items[] = {{SC_RESTORE, maximized},
-                                             {SC_MAXIMIZE, !maximized},
-                                             {SC_SIZE, (style & FS_SIZEBORDER) && !maximized},
-                                             {SC_MOVE, !maximized},
-                                             {SC_MINIMIZE, canMinimize}};
-    for (auto [id, enabled] : items)
-        WinSendMsg(pullDown, MM_SETITEMATTR, MPFROM2SHORT(id, FALSE),
-                   MPFROM2SHORT(MIA_DISABLED, enabled ? 0 : MIA_DISABLED));
 }
 
 HWND createMenu(HWND owner, ULONG style, USHORT id, const std::vector<MenuItemTemplate>& items) {
@@ -315,10 +344,5 @@ BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG idIte
 }
 
 BOOL WinPopupSystemMenu(HWND frame, LONG x, LONG y) {
-    HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU);
-    MENUITEM item{};
-    if (!sysMenu || !WinSendMsg(sysMenu, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&item)))
-        return FALSE;
-    enableSystemItems(frame, item.hwndSubMenu);
-    return showPopup(item.hwndSubMenu, POINTL{x, y}, 0, PU_MOUSEBUTTON1 | PU_KEYBOARD);
+    return popupSystemMenu(frame, POINTL{x, y}, false);
 }

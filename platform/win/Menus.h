@@ -42,6 +42,10 @@ inline constexpr ULONG MM_ITEMPOSITIONFROMID = 0x018A;
 inline constexpr ULONG MM_SETDEFAULTITEMID = 0x018B;
 inline constexpr ULONG MM_QUERYDEFAULTITEMID = 0x018C;
 inline constexpr ULONG MM_SELECTITEM = 0x018D;
+// To the frame's system menu (mp1, mp2 0): opens its pull-down below the button for the keyboard,
+// its first item that can be chosen selected; FALSE from any other menu. What a frame does for
+// SC_SYSMENU (Alt+Space, Shift+Esc).
+inline constexpr ULONG MM_STARTMENUMODE = 0x018E;
 
 // Id of the system menu's one top-level item, the owner of its pull-down.
 inline constexpr USHORT SC_SYSMENU = 0xE000;
@@ -62,6 +66,7 @@ inline constexpr ULONG PU_VCONSTRAIN = 0x0004;
 inline constexpr ULONG PU_NONE = 0x0000;
 inline constexpr ULONG PU_MOUSEBUTTON1DOWN = 0x0008;
 inline constexpr ULONG PU_MOUSEBUTTON2DOWN = 0x0010;
+inline constexpr ULONG PU_SELECTITEM = 0x0020; // idItem is selected, not positioned on
 inline constexpr ULONG PU_MOUSEBUTTON1 = 0x0040;
 inline constexpr ULONG PU_MOUSEBUTTON2 = 0x0080;
 inline constexpr ULONG PU_MOUSEBUTTON3 = 0x0100;
@@ -73,5 +78,6 @@ HWND WinCreateMenu(HWND owner, const MenuTemplate& menu);
 // WM_COMMAND at the owner, the end of the menu as WM_MENUEND.
 BOOL WinPopupMenu(HWND parent, HWND owner, HWND menu, LONG x, LONG y, LONG idItem, ULONG options);
 // Opens the pull-down of the frame's system menu (FID_SYSMENU) with its top-left corner at (x, y)
-// on the desktop: what a click on the system-menu button or Alt+Space does.
+// on the desktop: what a click on the system-menu button does. FALSE when the frame has no system
+// menu of its own (also while it is detached).
 BOOL WinPopupSystemMenu(HWND frame, LONG x, LONG y);

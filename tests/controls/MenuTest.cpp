@@ -3,6 +3,7 @@
 
 #include "ControlFixture.h"
 #include "platform/res/Templates.h"
+#include "platform/win/Input.h"
 
 namespace {
 
@@ -96,6 +97,64 @@ TEST_F(MenuTest, SystemMenuOwnsThePullDownWithTheSystemsItems) {
     WinSetParent(sysMenu, HWND_OBJECT, FALSE);
     EXPECT_EQ(pullDownOf(sysMenu), pullDown);
     EXPECT_TRUE(WinSendMsg(sysMenu, MM_SETITEMATTR, MPFROM2SHORT(9, TRUE), MPFROM2SHORT(MIA_CHECKED, 0)));
+}
+
+TEST_F(MenuTest, AltSpaceAndShiftEscOpenTheSystemMenuOfTheFocusWindowsFrame) {
+    HWND client = NULLHANDLE;
+    HWND frame = frameWithSysMenu(&client);
+    HWND sysMenu = WinWindowFromID(frame, FID_SYSMENU), pullDown = pullDownOf(sysMenu);
+    MENUITEM wrap{MIT_END, MIS_TEXT, 0, 9, NULLHANDLE, 0};
+    WinSendMsg(pullDown, MM_INSERTITEM, MPFROMP(&wrap), MPFROMP("Wordwrap"));
+    // Like a note's edit control: a child of the frame, owned by the client.
+    HWND edit = WinCreateWindow(frame, WC_MLE, "", WS_VISIBLE, 4, 4, 100, 50, client, HWND_TOP, 100, nullptr,
+                                nullptr);
+    const auto press = [&](HWND focus, USHORT flags, USHORT chr, USHORT vk) {
+        WinSetFocus(HWND_DESKTOP, focus);
+        WinInputKey(focus, MPFROM2SHORT(flags, 0), MPFROM2SHORT(chr, vk), nullptr);
+        pump();
+        return WinTestOpenPopupMenu();
+    };
+    constexpr USHORT kAltSpace = KC_VIRTUALKEY | KC_CHAR | KC_ALT, kShiftEsc = KC_VIRTUALKEY | KC_SHIFT;
+    struct Case {
+        const char* name;
+        HWND focus;
+        USHORT flags, chr, vk;
+        bool opens;
+    } cases[] = {
+        {"Alt+Space in the edit control", edit, kAltSpace, ' ', VK_SPACE, true},
+        {"Shift+Esc in the edit control", edit, kShiftEsc, 0, VK_ESC, true},
+        {"Alt+Space in the client", client, kAltSpace, ' ', VK_SPACE, true},
+        {"Shift+Esc at the frame", frame, kShiftEsc, 0, VK_ESC, true},
+        {"Esc alone", edit, KC_VIRTUALKEY, 0, VK_ESC, false},
+        {"Ctrl+Space", edit, KC_VIRTUALKEY | KC_CHAR | KC_CTRL, ' ', VK_SPACE, false},
+        {"Alt+Space let go", edit, kAltSpace | KC_KEYUP, ' ', VK_SPACE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(press(c.focus, c.flags, c.chr, c.vk), c.opens ? pullDown : NULLHANDLE);
+        WinTestChooseMenuItem(pullDown, 0);
+    }
+
+    ASSERT_EQ(press(edit, kShiftEsc, 0, VK_ESC), pullDown);
+    ASSERT_TRUE(WinTestChooseMenuItem(pullDown, 9));
+    pump();
+    EXPECT_EQ(commands(), std::vector<USHORT>{9}) << "the pull-down opened by a key works as by a click";
+
+    // Detached with the title bar, the system menu is not the frame's: nothing opens.
+    WinSetParent(sysMenu, HWND_OBJECT, FALSE);
+    WinSendMsg(frame, WM_UPDATEFRAME, FCF_SYSMENU, 0);
+    EXPECT_EQ(press(edit, kAltSpace, ' ', VK_SPACE), NULLHANDLE);
+    WinSetParent(sysMenu, frame, FALSE);
+    WinSendMsg(frame, WM_UPDATEFRAME, FCF_SYSMENU, 0);
+    EXPECT_EQ(press(edit, kAltSpace, ' ', VK_SPACE), pullDown) << "put back, it opens again";
+    WinTestChooseMenuItem(pullDown, 0);
+
+    // The frame's own table comes before the system's keys.
+    const ACCEL table[] = {{AF_VIRTUALKEY | AF_SHIFT, VK_ESC, 77}};
+    WinSetAccelTable(hab, WinCreateAccelTable(hab, table, 1), frame);
+    notes().clear();
+    EXPECT_EQ(press(edit, kShiftEsc, 0, VK_ESC), NULLHANDLE);
+    EXPECT_EQ(commands(), std::vector<USHORT>{77});
 }
 
 TEST_F(MenuTest, ConditionalCascadeRunsItsDefaultItem) {

@@ -252,6 +252,50 @@ TEST_F(ScreenTest, SystemMenuButtonOpensThePullDown) {
     EXPECT_TRUE(WinIsWindowVisible(f)) << "closing the menu chose nothing";
 }
 
+TEST_F(ScreenTest, SystemMenuOpensFromTheKeyboardInTheEditControl) {
+    HWND client = NULLHANDLE;
+    HWND f = frame("Keyboard menu", &client, 300, 400);
+    HWND sysMenu = WinWindowFromID(f, FID_SYSMENU);
+    MENUITEM item{};
+    WinSendMsg(sysMenu, MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE), MPFROMP(&item));
+    MENUITEM wrap{MIT_END, MIS_TEXT, 0, 9, NULLHANDLE, 0};
+    WinSendMsg(item.hwndSubMenu, MM_INSERTITEM, MPFROMP(&wrap), MPFROMP("~Wordwrap"));
+    SWP c{};
+    WinQueryWindowPos(client, &c);
+    HWND mle = WinCreateWindow(f, WC_MLE, "", WS_VISIBLE, c.x, c.y, c.cx, c.cy, client, HWND_TOP, 100,
+                               nullptr, nullptr);
+    WinSetFocus(HWND_DESKTOP, mle);
+    ASSERT_TRUE(activate(f, "Keyboard menu"));
+    ASSERT_TRUE(until([&] { return WinQueryFocus(HWND_DESKTOP) == mle; }));
+    // Alt+Space is the window manager's own on most desktops; Shift+Esc reaches the program.
+    ASSERT_EQ(run("xdotool key shift+Escape"), 0);
+    ASSERT_TRUE(until([&] { return WinTestOpenPopupMenu() == item.hwndSubMenu; }));
+    screenshot("controls-system-menu-keyboard.png");
+    ASSERT_EQ(run("xdotool key w"), 0);
+    EXPECT_TRUE(until([&] { return commands() == std::vector<USHORT>{9}; })) << "the mnemonic chose the item";
+    ASSERT_TRUE(until([&] { return WinTestOpenPopupMenu() == NULLHANDLE; }));
+
+    // The first item that can be chosen is selected: Move, which then goes on by keyboard.
+    SWP before{};
+    WinQueryWindowPos(f, &before);
+    ASSERT_EQ(run("xdotool key shift+Escape"), 0);
+    ASSERT_TRUE(until([&] { return WinTestOpenPopupMenu() == item.hwndSubMenu; }));
+    ASSERT_EQ(run("xdotool key --delay 100 Return Right Right Return"), 0);
+    EXPECT_TRUE(until([&] {
+        SWP now{};
+        WinQueryWindowPos(f, &now);
+        return now.x == before.x + 16 && now.y == before.y;
+    })) << "moved right by two steps of the keyboard";
+
+    // Once the typed x has arrived, so has the Shift+Esc before it.
+    WinSetParent(sysMenu, HWND_OBJECT, FALSE);
+    WinSendMsg(f, WM_UPDATEFRAME, FCF_SYSMENU, 0);
+    ASSERT_EQ(run("xdotool key shift+Escape; xdotool type x"), 0);
+    EXPECT_TRUE(until([&] { return exportText(mle) == "x"; }))
+        << "only the x reached the edit control: " << exportText(mle);
+    EXPECT_EQ(WinTestOpenPopupMenu(), NULLHANDLE) << "a detached system menu does not open";
+}
+
 TEST_F(ScreenTest, DialogShowsItsControls) {
     DialogTemplate t;
     t.id = 300;
