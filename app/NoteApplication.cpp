@@ -60,6 +60,8 @@ void NoteApplication::readDesktopSize() {
 }
 
 void NoteApplication::openProfile() {
+    // What a writer killed half-way through a replacement left beside the profile and the notes.
+    DosRemoveReplacementLeftovers(ProgramDirectory.c_str());
     Profile = PrfOpenProfile(AnchorBlock, (ProgramDirectory + "MEMOLEAF.INI").c_str());
 }
 

@@ -1,12 +1,14 @@
 // memoleaf: one note manager per program directory. Sets up the control block and the control
 // server, runs the application object, then stops the server and releases everything.
 #include "app/NoteApplication.h"
+#include "app/ShutdownSignals.h"
 #include "control/ControlBlock.h"
 #include "control/ControlSetup.h"
 #include "core/Globals.h"
 #include "platform/dos/Dos.h"
 #include "platform/win/Display.h"
 #include "platform/win/Win.h"
+#include "store/ProfileCheck.h"
 
 #include <chrono>
 #include <cstdio>
@@ -76,7 +78,11 @@ int main() {
         std::fprintf(stderr, "%s\n", missing.c_str());
         return 1;
     }
+    // Before any thread exists, so that every thread inherits the mask.
+    BlockShutdownSignals();
     ProgramDirectory = executableDirectory();
+    if (const std::string problem = ProfileFileProblem(ProgramDirectory + "MEMOLEAF.INI"); !problem.empty())
+        failToStart(problem.c_str());
     SharedMemoryName = ControlBlockName(ProgramDirectory);
     CreatePrivateSemaphores();
     claimControlBlock();
@@ -87,6 +93,7 @@ int main() {
     StartControlServer();
 
     Application.Init();
+    PostQuitOnShutdownSignals(MessageQueue);
     Application.Run();
     // From here on the launcher takes no more work, and a start in this directory waits for this
     // process to go instead of handing its new note to a manager that is closing.

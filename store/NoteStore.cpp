@@ -12,6 +12,7 @@
 #include "platform/win/Menus.h"
 #include "store/CreationDate.h"
 #include "store/NoteNames.h"
+#include "store/Settings.h"
 #include "store/StorageWarning.h"
 #include "store/StoreSwitch.h"
 #include "store/TextStores.h"
@@ -188,10 +189,6 @@ void buildNote(LONG n, NoteRecord*& last) {
 
 } // namespace
 
-void StoreMaxNoteNumber() {
-    PrfWriteProfileData(Profile, GlobalApp, "MaxNoteNumber", &MaxNoteNumber, sizeof MaxNoteNumber);
-}
-
 void SaveNote(NoteRecord& note) {
     if (!NotesLoaded || note.Retired) return;
     TextSaveResult result;
@@ -213,6 +210,15 @@ void SaveNote(NoteRecord& note) {
 void SaveNoteForDisposal(NoteRecord& note) {
     SaveNote(note);
     note.Retired = true;
+}
+
+void ScheduleNoteSave(NoteRecord& note) {
+    WinStartTimer(AnchorBlock, note.ClientWindow, NoteSaveTimer, NoteSaveDelay);
+}
+
+void NoteSaveDue(NoteRecord& note) {
+    WinStopTimer(AnchorBlock, note.ClientWindow, NoteSaveTimer);
+    SaveNote(note);
 }
 
 void LoadNote(NoteRecord& note) {

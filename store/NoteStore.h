@@ -27,9 +27,14 @@ void LoadAllNotes();
 // Saves every note into the store now in force, removes the other store's copy, disposes all
 // notes and loads them again.
 void RebuildAllNotes();
-// Writes MaxNoteNumber to the profile; unchanged bytes cost no file write. Called whenever the
-// bound changes (construction raises it, a deletion trims it) and at shutdown.
-void StoreMaxNoteNumber();
+
+// Saving while the user types: the note window calls ScheduleNoteSave at every change of its
+// text, which (re)starts the timer NoteSaveTimer on the note's client window, and NoteSaveDue at
+// its WM_TIMER, about a second after typing stopped; a crash then loses at most that second.
+inline constexpr ULONG NoteSaveTimer = 0x7E01;
+inline constexpr ULONG NoteSaveDelay = 1000; // milliseconds
+void ScheduleNoteSave(NoteRecord& note);
+void NoteSaveDue(NoteRecord& note);
 
 void SaveNotePos(NoteRecord& note);
 void RestoreNotePos(NoteRecord& note);

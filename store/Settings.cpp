@@ -86,6 +86,11 @@ void WriteGlobalSettings() {
     writeYesNo("NotesHaveScrollbar", NotesHaveScrollbar);
     writeInteger("ConfirmNoteClose", ConfirmNoteClose);
     writeInteger("CloseLastNote", CloseLastNote);
+    StoreMaxNoteNumber();
+}
+
+void StoreMaxNoteNumber() {
+    writeInteger("MaxNoteNumber", MaxNoteNumber);
 }
 
 void LoadStandardFont() {

@@ -332,6 +332,10 @@ BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2);
 // serving sends addressed to the caller meanwhile. To a destroyed window: 0 and an error.
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 ERRORID WinGetLastError(HAB hab);
+// Posts WM_TIMER (mp1: id) to the window every timeout milliseconds until stopped or the window
+// is gone; starting it again restarts the period. Returns id, 0 for a window that does not exist.
+ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG id, ULONG timeout);
+BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG id);
 
 // ---------------------------------------------------------------------------------------------
 // Classes and windows.

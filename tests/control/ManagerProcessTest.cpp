@@ -66,7 +66,7 @@ private:
     pid_t pid_;
 };
 
-// Every global key but MaxNoteNumber, in its stored form, with its default. NotesList records
+// Every global key, in its stored form, with its default. NotesList records
 // whether the notes list window existed at exit, and this program has none yet.
 void ExpectDefaultGlobalSettings(const std::filesystem::path& ini) {
     const HINI profile = PrfOpenProfile(NULLHANDLE, ini.c_str());
@@ -77,7 +77,8 @@ void ExpectDefaultGlobalSettings(const std::filesystem::path& ini) {
     ASSERT_TRUE(PrfQueryProfileData(profile, "Memoleaf", nullptr, list, &cb));
     for (const char* key = list; *key; key += std::strlen(key) + 1)
         keys.insert(key);
-    const std::set<std::string> expectedKeys = {"WordWrapIsStandard",
+    const std::set<std::string> expectedKeys = {"MaxNoteNumber",
+                                                "WordWrapIsStandard",
                                                 "NewNotesHaveNoTitlebar",
                                                 "NotesInWindowList",
                                                 "SaveToIni",

@@ -1,0 +1,40 @@
+#include "app/EmergencySave.h"
+
+#include "core/Globals.h"
+#include "core/NoteTable.h"
+#include "note/NoteRecord.h"
+#include "platform/prf/Prf.h"
+#include "store/NoteStore.h"
+#include "store/Settings.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> armed = false;
+std::thread::id windowThread;
+
+// Runs inside exit(). The windows are only our own model by now, which still answers; nothing is
+// destroyed, only written.
+void saveOnExit() {
+    if (!armed.exchange(false) || std::this_thread::get_id() != windowThread) return;
+    for (LONG n = 1; n <= MaxNoteNumber; ++n)
+        if (auto* note = static_cast<NoteRecord*>(GetNote(n))) SaveNote(*note);
+    WriteGlobalSettings();
+    PrfCloseProfile(Profile);
+    Profile = NULLHANDLE;
+}
+
+} // namespace
+
+void ArmEmergencySave() {
+    static const bool registered = std::atexit(saveOnExit) == 0;
+    windowThread = std::this_thread::get_id();
+    armed = registered;
+}
+
+void DisarmEmergencySave() {
+    armed = false;
+}

@@ -1,0 +1,13 @@
+#include "store/ProfileCheck.h"
+
+#include "platform/dos/Dos.h"
+
+std::string ProfileFileProblem(const std::string& path) {
+    FILESTATUS3 info{};
+    if (DosQueryPathInfo(path.c_str(), FIL_STANDARD, &info, sizeof info) != NO_ERROR) return {};
+    if (info.attrFile == FILE_DIRECTORY)
+        return path + " is a directory, not a profile; memoleaf leaves it alone.";
+    if (info.attrFile == FILE_SPECIAL)
+        return path + " is a FIFO, socket or device, not a profile; memoleaf leaves it alone.";
+    return {};
+}
