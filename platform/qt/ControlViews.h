@@ -14,6 +14,8 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Menus.h"
 
+class QPlainTextEdit;
+
 namespace pmqt {
 
 // ---- MleView.cpp, ListBoxView.cpp, ButtonView.cpp, StaticView.cpp, EntryFieldView.cpp
@@ -22,6 +24,11 @@ std::unique_ptr<View> createListBoxView(HWND hwnd, QWidget* parent);
 std::unique_ptr<View> createButtonView(HWND hwnd, QWidget* parent);
 std::unique_ptr<View> createStaticView(HWND hwnd, QWidget* parent);
 std::unique_ptr<View> createEntryFieldView(HWND hwnd, QWidget* parent);
+// The editor an edit control's view has built while it is being edited, else nullptr; with
+// start, the view builds it as when the user starts to edit.
+QPlainTextEdit* mleEditor(HWND hwnd, bool start = false);
+// Gives the editor back now, as the view does a while after the editor lost the focus.
+void giveBackMleEditor(HWND hwnd);
 // Pels per line of the list box, in its font.
 LONG listItemHeight(HWND box);
 

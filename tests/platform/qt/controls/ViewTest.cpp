@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <string>
 
+#include "platform/qt/ControlViews.h"
 #include "platform/qt/View.h"
 #include "platform/res/Templates.h"
 #include "tests/controls/ControlFixture.h"
@@ -152,14 +153,14 @@ TEST_F(ViewTest, ReadOnlyEditShowsItsTextInItsColours) {
     WinSetPresParam(sample, PP_FOREGROUNDCOLOR, sizeof red, red);
     WinSetPresParam(sample, PP_BACKGROUNDCOLOR, sizeof yellow, yellow);
     pump();
-    ASSERT_NE(widgetOf<QPlainTextEdit>(sample), nullptr);
-    EXPECT_EQ(widgetOf<QPlainTextEdit>(sample)->textCursor().position(), 0) << "shown from its start";
+    ASSERT_NE(pmqt::mleEditor(sample, true), nullptr);
+    EXPECT_EQ(pmqt::mleEditor(sample)->textCursor().position(), 0) << "shown from its start";
     std::string more = " jumps";
     WinSendMsg(sample, MLM_SETIMPORTEXPORT, MPFROMP(more.data()), MPFROMLONG(static_cast<LONG>(more.size())));
     IPT at = 13;
     WinSendMsg(sample, MLM_IMPORT, MPFROMP(&at), MPFROMLONG(static_cast<LONG>(more.size())));
     pump();
-    const QPlainTextEdit* edit = widgetOf<QPlainTextEdit>(sample);
+    const QPlainTextEdit* edit = pmqt::mleEditor(sample);
     ASSERT_NE(edit, nullptr);
     EXPECT_TRUE(edit->isReadOnly());
     EXPECT_EQ(edit->toPlainText().toStdString(), "The quick\nfox jumps");
