@@ -1,7 +1,10 @@
 #include "platform/qt/Tray.h"
 
+#include "platform/qt/ControlViews.h"
 #include "platform/qt/Conversions.h"
+#include "platform/win/Menus.h"
 #include "platform/win/SwitchList.h"
+#include "platform/win/TrayMenu.h"
 #include "platform/win/Win.h"
 
 #include <QApplication>
@@ -39,12 +42,27 @@ void openPalette(const QString& which) {
     QProcess::startDetached(program, {which});
 }
 
+void choose(const TrayMenu& app, USHORT id) {
+    if (id == TID_FONTPALETTE)
+        openPalette(QStringLiteral("--fonts"));
+    else if (id == TID_COLORPALETTE)
+        openPalette(QStringLiteral("--colors"));
+    else
+        WinPostMsg(app.owner, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+}
+
+std::string itemText(HWND menu, USHORT id) {
+    char text[256] = {};
+    WinSendMsg(menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
+    return text;
+}
+
 class WindowList {
 public:
     WindowList() {
         QObject::connect(&menu_, &QMenu::aboutToShow, [this] { rebuild(); });
         rebuild();
-        if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+        // Shown even while the desktop has no tray: the toolkit docks the icon once one appears.
         icon_ = std::make_unique<QSystemTrayIcon>(leafIcon());
         icon_->setToolTip(QApplication::applicationName());
         icon_->setContextMenu(&menu_);
@@ -59,6 +77,14 @@ public:
 private:
     void rebuild() {
         menu_.clear();
+        const TrayMenu app = WinQueryTrayMenu();
+        if (app.menu)
+            addApplicationItems(app);
+        else
+            addWindowList();
+    }
+
+    void addWindowList() {
         for (const SwitchEntry& entry : WinQuerySwitchEntries()) {
             const HWND frame = entry.frame;
             QString title = QString::fromStdString(entry.title);
@@ -68,6 +94,27 @@ private:
         menu_.addSeparator();
         menu_.addAction(QObject::tr("Font Palette"), [] { openPalette(QStringLiteral("--fonts")); });
         menu_.addAction(QObject::tr("Color Palette"), [] { openPalette(QStringLiteral("--colors")); });
+    }
+
+    // The application's menu as it stands once its owner has filled it.
+    void addApplicationItems(const TrayMenu& app) {
+        WinSendMsg(app.owner, WM_INITMENU, MPFROMSHORT(TRAY_MENU_ID), MPFROMHWND(app.menu));
+        const SHORT count = SHORT1FROMMR(WinSendMsg(app.menu, MM_QUERYITEMCOUNT, 0, 0));
+        for (SHORT position = 0; position < count; ++position) {
+            const auto id = static_cast<USHORT>(
+                SHORT1FROMMR(WinSendMsg(app.menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(position), 0)));
+            MENUITEM item{};
+            WinSendMsg(app.menu, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(&item));
+            if (item.afStyle & MIS_SEPARATOR) {
+                menu_.addSeparator();
+                continue;
+            }
+            QAction* action =
+                menu_.addAction(qtMnemonicText(itemText(app.menu, id)), [app, id] { choose(app, id); });
+            action->setCheckable((item.afAttribute & MIA_CHECKED) != 0);
+            action->setChecked((item.afAttribute & MIA_CHECKED) != 0);
+            action->setEnabled((item.afAttribute & MIA_DISABLED) == 0);
+        }
     }
 
     QMenu menu_;

@@ -38,6 +38,7 @@ inline constexpr ULONG WM_CONTROL = 0x0030;
 inline constexpr ULONG WM_INITDLG = 0x003B;
 inline constexpr ULONG WM_FOCUSCHANGE = 0x0045;
 inline constexpr ULONG WM_TRACKFRAME = 0x0048;
+inline constexpr ULONG WM_INITMENU = 0x0047;
 inline constexpr ULONG WM_QUERYTRACKINFO = 0x0049;
 inline constexpr ULONG WM_MENUEND = 0x004A;
 inline constexpr ULONG WM_UPDATEFRAME = 0x0050;
