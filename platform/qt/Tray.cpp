@@ -62,7 +62,11 @@ public:
     WindowList() {
         QObject::connect(&menu_, &QMenu::aboutToShow, [this] { rebuild(); });
         rebuild();
-        // Shown even while the desktop has no tray: the toolkit docks the icon once one appears.
+        // On X the icon is made even while the desktop has no tray: the toolkit docks it once one
+        // appears. Elsewhere it needs a tray now.
+        if (QGuiApplication::platformName() != QStringLiteral("xcb") &&
+            !QSystemTrayIcon::isSystemTrayAvailable())
+            return;
         icon_ = std::make_unique<QSystemTrayIcon>(leafIcon());
         icon_->setToolTip(QApplication::applicationName());
         icon_->setContextMenu(&menu_);

@@ -78,6 +78,11 @@ const StringRow strings[] = {
      "standard look. The old profile was kept as ",
      "Die Profildatei MEMOLEAF.INI war nicht lesbar. Die Notizen wurden aus ihren Textdateien mit dem "
      "Standardaussehen geladen. Die alte Profildatei wurde aufbewahrt als "},
+    // The tray's menu.
+    {100, "~Font Palette", "~Schriftpalette"},
+    {101, "~Color Palette", "~Farbpalette"},
+    {102, "~Exit Memoleaf", "Memoleaf ~beenden"},
+    {103, " (hidden)", " (versteckt)"},
 };
 
 // --- Accelerator tables ----------------------------------------------------------------------
