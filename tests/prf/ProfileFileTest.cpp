@@ -95,6 +95,48 @@ TEST(ProfileFile, DamagedFileIsKeptAsideAndNeverOverwritten) {
     EXPECT_NE(imageOnDisk(dir / "MEMOLEAF.INI").findKey("Memoleaf", "SaveToIni"), nullptr);
 }
 
+TEST(ProfileFile, ADamagedFileSaysWhereItWasKeptAndItsReplacementKeepsItsMode) {
+    const auto genuine = prftest::os2Profiles();
+    ASSERT_FALSE(genuine.empty());
+    prftest::TempDir dir;
+    Bytes damaged = prftest::readBytes(genuine.front());
+    damaged[0] = 0;
+    prftest::writeBytes(dir / "MEMOLEAF.INI", damaged);
+    fs::permissions(dir / "MEMOLEAF.INI", fs::perms(0640));
+    HINI hini = open(dir / "MEMOLEAF.INI");
+    ASSERT_NE(hini, NULLHANDLE);
+    char kept[512] = {};
+    ASSERT_TRUE(PrfQueryDamagedCopy(hini, kept, sizeof kept));
+    EXPECT_EQ(prftest::readBytes(kept), damaged);
+    EXPECT_EQ(modeOf(dir / "MEMOLEAF.INI"), 0640u);
+    ASSERT_TRUE(PrfCloseProfile(hini));
+
+    hini = open(dir / "MEMOLEAF.INI");
+    EXPECT_FALSE(PrfQueryDamagedCopy(hini, kept, sizeof kept)) << "the replacement is sound";
+    PrfCloseProfile(hini);
+}
+
+TEST(ProfileFile, ADanglingLinkIsWrittenThrough) {
+    prftest::TempDir dir;
+    fs::create_directory(dir / "real");
+    fs::create_symlink("real/notes.ini", dir / "MEMOLEAF.INI");
+    HINI hini = open(dir / "MEMOLEAF.INI");
+    ASSERT_NE(hini, NULLHANDLE);
+    ASSERT_TRUE(PrfWriteProfileString(hini, "App", "Key", "x"));
+    ASSERT_TRUE(PrfCloseProfile(hini));
+    EXPECT_TRUE(fs::is_symlink(dir / "MEMOLEAF.INI"));
+    EXPECT_NE(imageOnDisk(dir / "real" / "notes.ini").findKey("App", "Key"), nullptr);
+}
+
+TEST(ProfileFile, AFlushReachesTheDiskAtOnce) {
+    prftest::TempDir dir;
+    HINI hini = open(dir / "MEMOLEAF.INI");
+    ASSERT_TRUE(PrfWriteProfileString(hini, "NOTE1", "NoteText", "now"));
+    EXPECT_TRUE(PrfFlushProfile(hini));
+    EXPECT_NE(imageOnDisk(dir / "MEMOLEAF.INI").findKey("NOTE1", "NoteText"), nullptr);
+    PrfCloseProfile(hini);
+}
+
 TEST(ProfileFile, EmptyFileIsAnEmptyProfile) {
     prftest::TempDir dir;
     prftest::writeBytes(dir / "MEMOLEAF.INI", {});
