@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 LONG CascadeOffset = 0;
 
@@ -137,8 +138,23 @@ void loadColor(NoteRecord& note, PCSZ key, ULONG presParam, bool& usesStandard) 
 
 // The text from the store in force; when a crash in the middle of a store switch left it only in
 // the other store, from there, to be written into the store in force at the next save.
+// Notes whose text was found only in the other store: once their text is written into the store
+// in force, the other copy goes, so that it cannot come back to a later note of that number.
+std::set<LONG> copiesInOtherStore;
+
+void eraseCopyInOtherStore(LONG n) {
+    if (!copiesInOtherStore.erase(n)) return;
+    if (SaveToIni) {
+        // The profile holds the text on disk before its only other copy goes.
+        if (PrfFlushProfile(Profile)) DosDelete(ownFile(n).c_str());
+    } else {
+        PrfWriteProfileData(Profile, NoteAppName(n).c_str(), "NoteText", nullptr, 0);
+    }
+}
+
 void loadText(NoteRecord& note, bool inProfile, bool inFile) {
     bool recoded = false;
+    copiesInOtherStore.erase(note.NoteNumber);
     if (SaveToIni && inProfile) {
         recoded = LoadNoteTextFromProfile(note);
     } else if (!SaveToIni && inFile) {
@@ -146,9 +162,11 @@ void loadText(NoteRecord& note, bool inProfile, bool inFile) {
     } else if (SaveToIni) {
         note.TextNotLoaded = ImportTextFile(note, ownFile(note.NoteNumber), &recoded) == ImportResult::Failed;
         recoded = !note.TextNotLoaded;
+        if (recoded) copiesInOtherStore.insert(note.NoteNumber);
     } else {
         LoadNoteTextFromProfile(note);
         recoded = true;
+        copiesInOtherStore.insert(note.NoteNumber);
     }
     // A text read as code page 850, or found in the other store, is written back as it should be.
     note.TextChanged = recoded;
@@ -201,10 +219,12 @@ void SaveNote(NoteRecord& note) {
         saveAttributes(note);
         StoreMaxNoteNumber();
     }
-    if (result == TextSaveResult::Failed)
+    if (result == TextSaveResult::Failed) {
         ReportSaveFailure(note.NoteNumber);
-    else if (result == TextSaveResult::Written)
+    } else if (result == TextSaveResult::Written && !note.TextChanged) {
+        eraseCopyInOtherStore(note.NoteNumber);
         ReportSaveSuccess();
+    }
 }
 
 void SaveNoteForDisposal(NoteRecord& note) {

@@ -17,11 +17,12 @@
 
 namespace {
 
-bool recoveryDone = false;
+// The profile whose damage was already acted on: a rebuild does not bring deleted notes back.
+HINI recoveredProfile = NULLHANDLE;
 
 // A text that the profile store will cut keeps its full form in a file of its own first.
 bool keepFullText(const NoteRecord& note, std::vector<std::string>& kept) {
-    if (ExportEditorText(note.EditWindow, MLFIE_NOTRANS).size() <= ProfileTextLimit) return true;
+    if (ExportEditorText(note.EditWindow, MLFIE_NOTRANS).size() <= ProfileStoreLimit) return true;
     const std::string text = ExportEditorText(note.EditWindow, MLFIE_CFTEXT);
     const std::string name = FullTextFileName(note.NoteNumber);
     if (DosReplaceFile((ProgramDirectory + name).c_str(), text.data(), static_cast<ULONG>(text.size())) !=
@@ -68,8 +69,8 @@ void RewriteAllTexts() {
 
 std::vector<LONG> NotesWithoutProfile() {
     std::vector<LONG> numbers;
-    if (recoveryDone) return numbers;
-    recoveryDone = true;
+    if (recoveredProfile == Profile) return numbers;
+    recoveredProfile = Profile;
     char keptAs[512] = {};
     if (!PrfQueryDamagedCopy(Profile, keptAs, sizeof keptAs)) return numbers;
     std::error_code error;

@@ -16,5 +16,6 @@ void RewriteAllTexts();
 std::string FullTextFileName(LONG noteNumber);
 
 // When the profile was found damaged at start (and an empty one took its place), the numbers of
-// the note text files in the program directory, ascending, once; otherwise none.
+// the note text files in the program directory, ascending, once per opened profile; otherwise
+// none. The user is told what happened and where the old profile is.
 std::vector<LONG> NotesWithoutProfile();

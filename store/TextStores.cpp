@@ -132,7 +132,7 @@ TextSaveResult SaveNoteTextToProfile(NoteRecord& note) {
     }
     if (!note.TextChanged) return TextSaveResult::Written;
     std::string text = ExportEditorText(note.EditWindow, MLFIE_NOTRANS);
-    text.resize(utf8::fitPrefix(text, ProfileTextLimit));
+    text.resize(utf8::fitPrefix(text, ProfileStoreLimit));
     if (!PrfWriteProfileData(Profile, appOf(note).c_str(), "NoteText", text.data(),
                              static_cast<ULONG>(text.size())))
         return TextSaveResult::Failed;
@@ -173,7 +173,7 @@ bool LoadNoteTextFromProfile(NoteRecord& note) {
     bytes.resize(size);
     bool recoded = false;
     std::string text = decoded(std::move(bytes), recoded);
-    text.resize(utf8::fitPrefix(text, ProfileTextLimit));
+    text.resize(utf8::fitPrefix(text, ProfileStoreLimit));
     ImportEditorText(note.EditWindow, text, MLFIE_NOTRANS);
     return recoded;
 }

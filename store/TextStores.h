@@ -11,7 +11,7 @@
 class NoteRecord;
 
 // The most a note's text may take in the profile store.
-inline constexpr ULONG ProfileTextLimit = 32767;
+inline constexpr ULONG ProfileStoreLimit = 32767;
 
 // How an import into a note went.
 enum class ImportResult {
