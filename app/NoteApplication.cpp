@@ -4,6 +4,7 @@
 #include "core/Globals.h"
 #include "core/Locks.h"
 #include "core/NoteTable.h"
+#include "note/NoteRecord.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
 #include "platform/res/Res.h"

@@ -5,6 +5,7 @@
 #include "core/HandOver.h"
 #include "core/NoteTable.h"
 #include "core/Strings.h"
+#include "note/NoteRecord.h"
 #include "platform/win/Win.h"
 
 namespace {

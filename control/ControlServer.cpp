@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 #include "core/HandOver.h"
 #include "core/NoteTable.h"
+#include "note/NoteRecord.h"
 #include "platform/dos/Dos.h"
 #include "platform/win/Win.h"
 
@@ -32,7 +33,7 @@ public:
 };
 
 HWND noteFrame(LONG n) {
-    WindowObject* note = GetNote(n);
+    const NoteRecord* note = GetNote(n);
     return note ? note->FrameWindow : NULLHANDLE;
 }
 

@@ -7,6 +7,10 @@
 HAB AnchorBlock = NULLHANDLE;
 HMQ MessageQueue = NULLHANDLE;
 WindowObject* CreatingObject = nullptr;
+namespace {
+constexpr USHORT SeparatorId = 0xFFFF;
+}
+
 ULONG ResourceId = 11000;
 HMODULE ResourceModule = NULLHANDLE;
 HWND ParentWindow = HWND_DESKTOP;
@@ -73,6 +77,7 @@ void AddSystemMenuItem(USHORT id, PCSZ text, HWND client) {
     MENUITEM item{};
     item.iPosition = MIT_END;
     item.afStyle = separator ? MIS_SEPARATOR : MIS_TEXT;
-    item.id = separator ? 0 : id;
+    // Separators share one id that no command uses, so that an item with any id stays findable.
+    item.id = separator ? SeparatorId : id;
     WinSendMsg(owner.hwndSubMenu, MM_INSERTITEM, MPFROMP(&item), MPFROMP(separator ? "" : text));
 }

@@ -18,6 +18,7 @@ WindowObject* NewNoteWindowObject = nullptr;
 WindowObject* ShowAllNotesWindowObject = nullptr;
 WindowObject* NoteListWindowObject = nullptr;
 HWND FindDialog = NULLHANDLE;
+LONG FindOriginNote = 0;
 bool UseNotesList = true;
 bool NotesLoaded = true;
 

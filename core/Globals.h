@@ -45,6 +45,7 @@ extern WindowObject* NewNoteWindowObject;
 extern WindowObject* ShowAllNotesWindowObject;
 extern WindowObject* NoteListWindowObject;
 extern HWND FindDialog;
+extern LONG FindOriginNote; // the note a find was started from
 extern bool UseNotesList;
 extern bool NotesLoaded;
 

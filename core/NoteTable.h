@@ -6,14 +6,14 @@
 
 #include <array>
 
-class WindowObject;
+class NoteRecord;
 
 inline constexpr LONG NoteNumberLimit = 9999;
 
 class NoteTable {
 public:
-    // Slot n holds the note's record: its NoteRecord, which is a WindowObject.
-    using Record = WindowObject*;
+    // Slot n holds the note's record, which is at the same time its window object.
+    using Record = NoteRecord*;
 
     void setNote(LONG n, Record record) { slots_[n - 1] = record; }
     void clearNote(LONG n) { slots_[n - 1] = nullptr; }
@@ -50,7 +50,7 @@ extern NoteTable Notes;
 inline LONG& NoteCount = Notes.count;
 inline LONG& MaxNoteNumber = Notes.maxNumber;
 
-inline void SetNote(LONG n, WindowObject* record) {
+inline void SetNote(LONG n, NoteRecord* record) {
     Notes.setNote(n, record);
 }
 inline void ClearNote(LONG n) {
@@ -59,7 +59,7 @@ inline void ClearNote(LONG n) {
 inline bool NoteExists(LONG n) {
     return Notes.noteExists(n);
 }
-inline WindowObject* GetNote(LONG n) {
+inline NoteRecord* GetNote(LONG n) {
     return Notes.getNote(n);
 }
 inline LONG NotePosition(LONG n) {

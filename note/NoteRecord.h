@@ -4,6 +4,7 @@
 
 #include "core/Framework.h"
 
+#include <memory>
 #include <string>
 
 class NoteRecord : public WindowObject {
@@ -41,4 +42,53 @@ public:
     bool TextNotLoaded = false;
     // Disposal has saved the note for the last time; its windows are going.
     bool Retired = false;
+
+private:
+    friend class NoteGuard;
+
+    void initialState();
+    void addSystemMenuItems();
+    void addHideAllCascade();
+    void addProductSubmenu();
+    void createEditControl();
+    void applyTitleBarState();
+
+    void focusChanged(bool gained);
+    MRESULT close();
+    bool confirmDelete();
+    void showPopupMenu(MPARAM position);
+    void menuEnded(HWND menu);
+    MRESULT command(HWND hwnd, MPARAM mp1, MPARAM mp2);
+
+    // Set once Done has begun; shared with the guards of handlers that run modal loops.
+    std::shared_ptr<bool> disposed_ = std::make_shared<bool>(false);
+    bool closing_ = false; // a close is asking or waiting: another close is ignored
 };
+
+// Whether a note still exists after a wait or a modal loop, while which any message (a remote
+// delete, a second close) may have disposed it and freed its record.
+class NoteGuard {
+public:
+    explicit NoteGuard(const NoteRecord& note) : disposed_(note.disposed_) {}
+    bool gone() const { return *disposed_; }
+
+private:
+    std::shared_ptr<const bool> disposed_;
+};
+
+// The procedures every note's edit control and frame are subclassed with.
+MRESULT EditSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT FrameSubclassProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+extern PFNWP OldEditProc;
+extern PFNWP OldFrameProc;
+extern HWND HideAllSubmenu; // the Hide All cascade of the note built last
+extern HWND ProgramSubmenu; // the product submenu of the note built last
+
+// Sets or clears the check mark of a menu item, searching submenus.
+void CheckMenuItem(HWND menu, USHORT id, bool checked);
+// Makes a menu a conditional cascade whose default item is id.
+void MakeConditionalCascade(HWND submenu, USHORT defaultId);
+// The frame's title while the note has the focus: its name and creation date; empty without a date.
+std::string FocusTitle(const NoteRecord& note);
+// Sizes the edit control to the client window, after the frame was reformatted.
+void FitEditToClient(const NoteRecord& note);

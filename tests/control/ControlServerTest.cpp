@@ -1,5 +1,5 @@
-// The real control server thread in this process, with stand-in note windows on this (the
-// window) thread and leafctl's exchange on client threads.
+// The real control server thread in this process, with real notes on this (the window) thread and
+// leafctl's exchange on client threads.
 #include "aux/NewNoteWindow.h"
 #include "control/ControlBlock.h"
 #include "control/ControlSetup.h"
@@ -9,6 +9,7 @@
 #include "core/HandOver.h"
 #include "core/Locks.h"
 #include "core/NoteTable.h"
+#include "note/NoteRecord.h"
 #include "platform/Pm.h"
 #include "tests/support/CalledFrom.h"
 #include "tests/support/PumpUntil.h"
@@ -27,43 +28,18 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A note that does the handed-over work the way note windows do: on the window thread, without
-// taking NotesMutex, ending with the reply.
-class StandInNote : public WindowObject {
-public:
-    void Init(LONG n) {
-        SetNote(n, this);
-        WindowObject::Init("Note", "StandInNote", FCF_TITLEBAR);
-        Notes.countIn(n);
-        number = n;
-        WinSetWindowPos(FrameWindow, NULLHANDLE, 100, 50, 300, 200, SWP_MOVE | SWP_SIZE);
-    }
-    void Done() override {
-        ClearNote(number);
-        WindowObject::Done();
-    }
-    MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) override {
-        const LONG n = SHORT1FROMMP(mp1);
-        switch (msg) {
-        case WMU_CREATENOTE: MakeObject<StandInNote>(n); break;
-        case WMU_DELETENOTE: deleteNote(n); break;
-        case WMU_LOADNOTE:
-        case WMU_EMPTYNOTE:
-        case WMU_APPENDTEXT: ++textChanges; break;
-        default: return WinDefWindowProc(hwnd, msg, mp1, mp2);
-        }
-        ReplyToServer();
-        return 0;
-    }
-    static void deleteNote(LONG n) {
-        TrimMaxNoteNumber();
-        DisposeObject(GetNote(n));
-        Notes.countOut();
-    }
+// A real note, at a known place.
+NoteRecord* makeNote(LONG n) {
+    NoteRecord* note = MakeObject<NoteRecord>(n);
+    WinSetWindowPos(note->FrameWindow, NULLHANDLE, 100, 50, 300, 200, SWP_MOVE | SWP_SIZE);
+    return note;
+}
 
-    LONG number = 0;
-    static inline int textChanges = 0;
-};
+std::string noteText(LONG n) {
+    char text[256] = {};
+    WinQueryWindowText(GetNote(n)->EditWindow, sizeof text, text);
+    return text;
+}
 
 class ControlServerTest : public ::testing::Test {
 protected:
@@ -166,7 +142,7 @@ TEST_F(ControlServerTest, HandOversWithoutANoteAnswerZeroAtOnce) {
 }
 
 TEST_F(ControlServerTest, HandOversReachTheNotesThroughTheLauncher) {
-    MakeObject<StandInNote>(1);
+    makeNote(1);
     expect({"CREATE"}, 2, "2\n");
     expect({"EXIST", "2"}, 2, "2\n");
     expect({"CREATE", "7"}, 7, "7\n");
@@ -176,23 +152,23 @@ TEST_F(ControlServerTest, HandOversReachTheNotesThroughTheLauncher) {
     expect({"DELETE", "2"}, 2, "2\n");
     expect({"EXIST", "2"}, 0, "0\n");
     expect({"CREATE"}, 2, "2\n");
-    StandInNote::textChanges = 0;
+    expect({"APPENDTEXT", "3", "text"}, 3, "3\n");
+    EXPECT_EQ(noteText(3), "text");
     expect({"EMPTY", "3"}, 3, "3\n");
+    EXPECT_EQ(noteText(3), "");
     expect({"LOAD", "7", "file"}, 7, "7\n");
     expect({"APPENDTEXT", "9", "text"}, 0, "0\n");
-    EXPECT_EQ(StandInNote::textChanges, 2);
-    EXPECT_EQ(TheControlBlock->Text1.view(), "text");
 }
 
 TEST_F(ControlServerTest, TheLastNoteIsNeverDeleted) {
-    MakeObject<StandInNote>(4);
+    makeNote(4);
     expect({"DELETE", "4"}, 0, "0\n");
     expect({"EXIST", "4"}, 4, "4\n");
     expect({"DELETE", "0"}, 0, "0\n");
 }
 
 TEST_F(ControlServerTest, GeometryCommandsActOnTheNoteFrame) {
-    MakeObject<StandInNote>(1);
+    makeNote(1);
     expect({"SETPOSXY", "1", "10", "20"}, 0);
     expect({"GETPOSX", "1"}, 10, "10\n");
     expect({"GETPOSY", "1"}, 20, "20\n");
@@ -221,7 +197,7 @@ TEST_F(ControlServerTest, GeometryCommandsActOnTheNoteFrame) {
 }
 
 TEST_F(ControlServerTest, ARequestDuringLoadingIsServedWhenLoadingEnds) {
-    MakeObject<StandInNote>(1);
+    makeNote(1);
     DosRequestMutexSem(ServerMutex, SEM_INDEFINITE_WAIT);
     std::atomic<bool> finished{false};
     LeafctlOutcome outcome;
@@ -241,7 +217,7 @@ TEST_F(ControlServerTest, ARequestDuringLoadingIsServedWhenLoadingEnds) {
 }
 
 TEST_F(ControlServerTest, TheWindowThreadsMutexWaitsServeHandOvers) {
-    MakeObject<StandInNote>(1);
+    makeNote(1);
     // Shared with the watchdog, which may outlive the test.
     const auto done = std::make_shared<std::atomic<bool>>(false);
     std::atomic<bool>& finished = *done;

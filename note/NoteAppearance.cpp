@@ -1,0 +1,182 @@
+#include "note/NoteAppearance.h"
+
+#include "core/Globals.h"
+#include "core/Strings.h"
+#include "note/NoteIds.h"
+#include "note/NoteRecord.h"
+#include "note/NotesListLink.h"
+#include "platform/Pm.h"
+#include "platform/gpi/Gpi.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr ULONG HeadlineBuffer = 50;
+constexpr IPT DeleteStep = 65535;
+
+LONG textLength(HWND edit) {
+    return LONGFROMMR(WinSendMsg(edit, MLM_QUERYTEXTLENGTH, 0, 0));
+}
+
+// The first bytes of the text in the control's present import/export format.
+std::string exportStart(HWND edit, LONG length) {
+    char buffer[HeadlineBuffer] = {};
+    IPT position = 0;
+    IPT count = std::min<LONG>(length, HeadlineBuffer);
+    WinSendMsg(edit, MLM_SETIMPORTEXPORT, MPFROMP(buffer), HeadlineBuffer);
+    const ULONG exported = ULONGFROMMP(WinSendMsg(edit, MLM_EXPORT, MPFROMP(&position), MPFROMP(&count)));
+    return std::string(buffer, std::min(exported, HeadlineBuffer));
+}
+
+// Line ends become blanks, or end the text in headline mode.
+void flattenLines(std::string& text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        if (FirstLineIsHeadline) {
+            text.resize(i);
+            return;
+        }
+        text[i] = ' ';
+    }
+}
+
+void reparentTitleBar(const NoteRecord& note, HWND parent) {
+    WinSetParent(note.TitleBarWindow, parent, FALSE);
+    WinSetParent(note.MinMaxWindow, parent, FALSE);
+    WinSetParent(note.SysMenuWindow, parent, FALSE);
+}
+
+struct LineExtent {
+    IPT next; // the position after the line, its line end included
+    LONG width;
+    LONG height;
+};
+
+// Measures the line at position; next does not advance when the control reports nothing there.
+LineExtent measureLine(HWND edit, HPS ps, IPT position) {
+    const LONG size = LONGFROMMR(WinSendMsg(edit, MLM_QUERYFORMATLINELENGTH, MPFROMLONG(position), 0)) + 1;
+    if (size <= 1) return {position, 0, 0};
+    std::vector<char> buffer(static_cast<std::size_t>(size));
+    IPT next = position;
+    IPT count = size - 1;
+    WinSendMsg(edit, MLM_SETIMPORTEXPORT, MPFROMP(buffer.data()), MPFROMLONG(size));
+    const ULONG exported = ULONGFROMMP(WinSendMsg(edit, MLM_EXPORT, MPFROMP(&next), MPFROMP(&count)));
+    if (exported == 0) return {position, 0, 0};
+    buffer.back() = '\0';
+    POINTL box[TXTBOX_COUNT] = {};
+    GpiQueryTextBox(ps, size, buffer.data(), TXTBOX_COUNT, box);
+    return {next, box[TXTBOX_CONCAT].x, box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y};
+}
+
+} // namespace
+
+std::string NoteName(LONG n) {
+    return LoadResString(IDS_NOTE_NAME) + std::to_string(n);
+}
+
+std::string NoteName(const NoteRecord& note) {
+    return NoteName(note.NoteNumber);
+}
+
+std::string NoteFileName(const NoteRecord& note) {
+    return "NOTE" + std::to_string(note.NoteNumber);
+}
+
+std::string NoteAppName(const NoteRecord& note) {
+    return "NOTE" + std::to_string(note.NoteNumber);
+}
+
+std::string_view Utf8Prefix(std::string_view text, std::size_t limit) {
+    if (text.size() <= limit) return text;
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        --end;
+    return text.substr(0, end);
+}
+
+std::string NoteHeadline(const NoteRecord& note) {
+    const LONG length = textLength(note.EditWindow);
+    if (length <= 0) return NoteName(note);
+    std::string text = exportStart(note.EditWindow, length);
+    if (text.empty()) return text;
+    flattenLines(text);
+    const std::string whole = NoteName(note) + " - \"" + text;
+    return std::string(Utf8Prefix(whole, HeadlineLimit)) + '"';
+}
+
+void UpdateTitle(const NoteRecord& note) {
+    if (ChangeWindowText) WinSetWindowText(note.FrameWindow, NoteHeadline(note).c_str());
+}
+
+void UpdateListEntry(const NoteRecord& note) {
+    if (NotesListLink* list = NotesList()) list->SetNoteLine(note.NoteNumber, NoteHeadline(note));
+}
+
+void AddNotesListItem(const NoteRecord&, HWND menu) {
+    const std::string text = LoadResString(IDS_NOTES_LIST_ITEM);
+    const LONG showAll =
+        LONGFROMMR(WinSendMsg(menu, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(IDM_SHOWALL, FALSE), 0));
+    MENUITEM item{static_cast<SHORT>(showAll + 1), MIS_TEXT, 0, IDM_NOTESLIST, NULLHANDLE, 0};
+    WinSendMsg(menu, MM_INSERTITEM, MPFROMP(&item), MPFROMP(text.c_str()));
+}
+
+void HideTitleBar(const NoteRecord& note) {
+    reparentTitleBar(note, HWND_OBJECT);
+    CheckMenuItem(note.NoteMenu, IDM_TITLEBAR, false);
+}
+
+void ShowTitleBar(const NoteRecord& note) {
+    reparentTitleBar(note, note.FrameWindow);
+    CheckMenuItem(note.NoteMenu, IDM_TITLEBAR, true);
+}
+
+void HideNote(const NoteRecord& note) {
+    WinShowWindow(note.FrameWindow, FALSE);
+}
+
+void ShowNote(const NoteRecord& note) {
+    WinShowWindow(note.FrameWindow, TRUE);
+    WinSetWindowPos(note.FrameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    WinSetFocus(HWND_DESKTOP, note.EditWindow);
+}
+
+void ClearText(const NoteRecord& note) {
+    // A control that deletes nothing (one that is gone) must not keep the loop going.
+    while (textLength(note.EditWindow) > 0)
+        if (LONGFROMMR(WinSendMsg(note.EditWindow, MLM_DELETE, 0, MPFROMLONG(DeleteStep))) <= 0) break;
+}
+
+TextExtent MeasureText(const NoteRecord& note) {
+    TextExtent extent{0, 8};
+    const HPS ps = WinGetPS(note.EditWindow);
+    WinSendMsg(note.EditWindow, MLM_FORMAT, MPFROMULONG(MLFIE_NOTRANS), 0);
+    const IPT total = textLength(note.EditWindow);
+    IPT position = 0;
+    while (position < total) {
+        const LineExtent line = measureLine(note.EditWindow, ps, position);
+        // A line that reports no length or exports nothing would hold the loop at one place.
+        if (line.next <= position) break;
+        position = line.next;
+        extent.width = std::max(extent.width, line.width + 12);
+        extent.height += line.height + 2;
+    }
+    WinReleasePS(ps);
+    return extent;
+}
+
+void BestSize(const NoteRecord& note) {
+    SWP frame{}, edit{}, desktop{};
+    WinQueryWindowPos(note.FrameWindow, &frame);
+    WinQueryWindowPos(note.EditWindow, &edit);
+    const TextExtent text = MeasureText(note);
+    LONG cx = frame.cx + text.width - edit.cx;
+    LONG cy = frame.cy + text.height - edit.cy;
+    WinQueryWindowPos(HWND_DESKTOP, &desktop);
+    cx = std::min(cx, desktop.cx);
+    cy = std::min(cy, desktop.cy);
+    const LONG x = frame.x + cx > desktop.cx ? desktop.cx - cx : frame.x;
+    const LONG y = frame.y + cy > desktop.cy ? desktop.cy - cy : frame.y;
+    WinSetWindowPos(note.FrameWindow, NULLHANDLE, x, y, cx, cy, SWP_SIZE | SWP_MOVE);
+}
