@@ -7,6 +7,7 @@
 #include "note/NotesListLink.h"
 #include "platform/Pm.h"
 #include "platform/gpi/Gpi.h"
+#include "platform/text/Utf8.h"
 
 #include <algorithm>
 #include <vector>
@@ -88,14 +89,6 @@ std::string NoteAppName(const NoteRecord& note) {
     return "NOTE" + std::to_string(note.NoteNumber);
 }
 
-std::string_view Utf8Prefix(std::string_view text, std::size_t limit) {
-    if (text.size() <= limit) return text;
-    std::size_t end = limit;
-    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-        --end;
-    return text.substr(0, end);
-}
-
 std::string NoteHeadline(const NoteRecord& note) {
     const LONG length = textLength(note.EditWindow);
     if (length <= 0) return NoteName(note);
@@ -103,7 +96,7 @@ std::string NoteHeadline(const NoteRecord& note) {
     if (text.empty()) return text;
     flattenLines(text);
     const std::string whole = NoteName(note) + " - \"" + text;
-    return std::string(Utf8Prefix(whole, HeadlineLimit)) + '"';
+    return whole.substr(0, utf8::fitPrefix(whole, HeadlineLimit)) + '"';
 }
 
 void UpdateTitle(const NoteRecord& note) {

@@ -4,8 +4,8 @@
 
 #include "platform/Types.h"
 
+#include <cstddef>
 #include <string>
-#include <string_view>
 
 class NoteRecord;
 
@@ -20,8 +20,6 @@ std::string NoteFileName(const NoteRecord& note);
 std::string NoteAppName(const NoteRecord& note);
 // The name and the start of the text in double quotes, or the name alone for an empty note.
 std::string NoteHeadline(const NoteRecord& note);
-// The longest start of text of at most limit bytes that does not end inside a UTF-8 sequence.
-std::string_view Utf8Prefix(std::string_view text, std::size_t limit);
 
 // The frame's title follows the headline while ChangeWindowText is set.
 void UpdateTitle(const NoteRecord& note);
