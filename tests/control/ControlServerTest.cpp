@@ -269,7 +269,7 @@ TEST_F(ControlServerTest, CodesOutsideTheTableCompleteTheExchange) {
 
 // The server checks what it reads, whoever wrote the block.
 TEST_F(ControlServerTest, NumbersFromAnyClientAreCheckedOnTheServer) {
-    MakeObject<StandInNote>(7);
+    makeNote(7);
     const LONG wrapsOntoSeven = 7 - 65536;
     EXPECT_EQ(rawRequest(CMD_EXIST, wrapsOntoSeven), 0);
     EXPECT_EQ(rawRequest(CMD_GETPOSX, wrapsOntoSeven), 0);
