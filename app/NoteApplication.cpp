@@ -9,6 +9,7 @@
 #include "platform/prf/Prf.h"
 #include "platform/res/Res.h"
 #include "platform/win/Win.h"
+#include "store/NoteStore.h"
 #include "store/Settings.h"
 
 void NoteApplication::Init() {
@@ -19,8 +20,9 @@ void NoteApplication::Init() {
     openProfile();
     ReadGlobalSettings();
     NewNoteWindowObject = MakeObject<NewNoteWindow>();
-    // The notes and the notes list are built here once their windows exist; the setting is read
-    // in its place all the same.
+    LoadAllNotes();
+    // The notes list is built here once its window exists; the setting is read in its place all
+    // the same.
     ReadNotesListSetting();
     DosReleaseMutexSem(ServerMutex);
 }

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/NoteTable.h"
 #include "core/Strings.h"
+#include "note/NoteRecord.h"
 #include "platform/win/Win.h"
 
 namespace {

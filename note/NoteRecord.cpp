@@ -2,6 +2,7 @@
 // subclassing, the standard look and the stored state; and taking it apart again.
 #include "note/NoteRecord.h"
 
+#include "aux/ShowAllNotesWindow.h"
 #include "core/Globals.h"
 #include "core/NoteTable.h"
 #include "core/ProfileRoutines.h"
@@ -73,6 +74,8 @@ void NoteRecord::Init(LONG n) {
     WindowObject::Init(title.c_str(), NoteClass, frameFlags());
     Notes.countIn(n);
     NoteNumber = n;
+    // Its Window List entry follows those of all notes.
+    if (NotesInWindowList) RecreateShowAllNotesWindow();
     WinSetWindowPos(FrameWindow, NULLHANDLE, 0, 0, DesktopWidth / 6, DesktopHeight / 6, SWP_SIZE);
     RestoreFirstPos(*this);
     initialState();

@@ -1,10 +1,11 @@
-// The two launchers with stand-in notes that record the commands and hand-overs they receive.
+// The two launchers with real notes that record the commands and hand-overs they receive.
 #include "aux/NewNoteWindow.h"
 #include "aux/ShowAllNotesWindow.h"
 #include "control/ControlBlock.h"
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/NoteTable.h"
+#include "note/NoteRecord.h"
 #include "platform/Pm.h"
 #include "tests/support/PumpUntil.h"
 
@@ -23,25 +24,15 @@ struct Received {
 };
 std::vector<Received> received;
 
-class RecordingNote : public WindowObject {
-public:
-    void Init(LONG n) {
-        number = n;
-        SetNote(n, this);
-        WindowObject::Init("Note", "RecordingNote", FCF_TITLEBAR);
-        Notes.countIn(n);
-    }
-    void Done() override {
-        ClearNote(number);
-        WindowObject::Done();
-    }
-    MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) override {
-        if (msg == WM_COMMAND || (msg >= WMU_CREATENOTE && msg <= WMU_APPENDTEXT))
-            received.push_back({number, msg, mp1});
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    }
-    LONG number = 0;
-};
+PFNWP NoteProc = nullptr;
+
+// The client of a real note, recording (and keeping) the commands and hand-overs it receives.
+MRESULT RecordingProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg != WM_COMMAND && (msg < WMU_CREATENOTE || msg > WMU_APPENDTEXT))
+        return NoteProc(hwnd, msg, mp1, mp2);
+    received.push_back({static_cast<NoteRecord*>(WinQueryWindowPtr(hwnd, QWL_USER))->NoteNumber, msg, mp1});
+    return 0;
+}
 
 class LauncherTest : public ::testing::Test {
 protected:
@@ -64,7 +55,7 @@ protected:
     // Notes 1, 5 and 9 with the bound above the highest, so that it must be counted down.
     static void makeNotes() {
         for (LONG n : {1, 5, 9})
-            MakeObject<RecordingNote>(n);
+            NoteProc = WinSubclassWindow(MakeObject<NoteRecord>(n)->ClientWindow, RecordingProc);
         MaxNoteNumber = 12;
     }
     // As the Window List does it; the focus was elsewhere (a new note takes it).

@@ -21,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -49,8 +50,11 @@ protected:
 
     void SetUp() override {
         static int run = 0;
-        ProgramDirectory =
-            "/memoleaf-server-test-" + std::to_string(getpid()) + "-" + std::to_string(++run) + "/";
+        // Real notes save their texts into the program directory.
+        directory = std::filesystem::temp_directory_path() /
+                    ("memoleaf-server-test-" + std::to_string(getpid()) + "-" + std::to_string(++run));
+        std::filesystem::create_directories(directory);
+        ProgramDirectory = directory.string() + "/";
         SharedMemoryName = ControlBlockName(ProgramDirectory);
         Notes.reset();
         DesktopWidth = 1000;
@@ -70,7 +74,12 @@ protected:
         NewNoteWindowObject = nullptr;
         StopControlServer();
         ReleaseControlBlock();
+        DisposeObject(ShowAllNotesWindowObject);
+        ShowAllNotesWindowObject = nullptr;
+        std::filesystem::remove_all(directory);
     }
+
+    std::filesystem::path directory;
 
     // Serves this thread's messages until flag is set; a hang past the limit ends the test run,
     // since the client thread could not be joined.

@@ -95,6 +95,10 @@ void ExpectDefaultGlobalSettings(const std::filesystem::path& ini) {
                                                 "StandardText",
                                                 "BorderColor",
                                                 "NotesList"};
+    // Written whenever a note loses the focus, which the window manager may or may not cause.
+    if (keys.erase("MaxNoteNumber")) {
+        EXPECT_EQ(ReadValue(profile, "MaxNoteNumber"), (std::vector<BYTE>{1, 0, 0, 0}));
+    }
     EXPECT_EQ(keys, expectedKeys);
 
     const std::pair<const char*, const char*> strings[] = {{"WordWrapIsStandard", "YES"},
@@ -151,8 +155,7 @@ TEST(ManagerProcess, AnswersRequestsThatNeedNoNote) {
     SCOPED_TRACE(dir.path().string());
     expectRun(dir.leafctl({"NOOP"}), 0, "");
     expectRun(dir.leafctl({"EXIST", "5"}), 0, "0\n");
-    expectRun(dir.leafctl({"CREATE"}), 0, "0\n");
-    expectRun(dir.leafctl({"GETPOSX", "1"}), 0, "0\n");
+    expectRun(dir.leafctl({"GETPOSX", "5"}), 0, "0\n");
     expectRun(dir.leafctl({"SETPOSXY", "3", "100"}), Failed, "", framed(TooFewParametersMessage(3)));
     expectRun(dir.leafctl({"SHOWX", "1"}), Failed, "", framed(MsgNotUnderstood));
     expectRun(dir.leafctl({}), Failed, "", framed(MsgNotUnderstood));
@@ -351,12 +354,12 @@ TEST(ManagerProcess, LoadSendsTheFileNameMadeAbsolute) {
     Manager manager(dir);
     const ControlBlock* block = openBlock(dir);
     ASSERT_NE(block, nullptr);
-    // No note exists yet: nothing is loaded, and leafctl says so.
-    expectRun(dir.leafctl({"LOAD", "1", "\"some", "notes.txt\""}), 0, "0\n", framed(MsgNotLoaded));
+    // Only note 1 exists: nothing is loaded into note 9, and leafctl says so.
+    expectRun(dir.leafctl({"LOAD", "9", "\"some", "notes.txt\""}), 0, "0\n", framed(MsgNotLoaded));
     EXPECT_EQ(block->Text1.view(), std::filesystem::current_path().string() + "/some notes.txt");
-    expectRun(dir.leafctl({"LOAD", "1", "/tmp/a.txt"}), 0, "0\n", framed(MsgNotLoaded));
+    expectRun(dir.leafctl({"LOAD", "9", "/tmp/a.txt"}), 0, "0\n", framed(MsgNotLoaded));
     EXPECT_EQ(block->Text1.view(), "/tmp/a.txt");
-    expectRun(dir.leafctl({"LOAD", "1", "/" + std::string(255, 'f')}), Failed, "",
+    expectRun(dir.leafctl({"LOAD", "9", "/" + std::string(255, 'f')}), Failed, "",
               framed(MsgFileNameTooLong));
     EXPECT_EQ(block->Text1.view(), "/tmp/a.txt") << "a refused name is not sent";
 }
