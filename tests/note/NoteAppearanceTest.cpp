@@ -60,8 +60,7 @@ TEST_F(NoteAppearance, TheHeadlineIsTheNameAndTheTextCutTo49Bytes) {
         EXPECT_EQ(NoteHeadline(*note), c.headline);
         UpdateTitle(*note);
         EXPECT_EQ(windowText(note->FrameWindow), c.headline);
-        DisposeObject(note);
-        Notes.reset();
+        discardNotes();
     }
 }
 
@@ -184,7 +183,6 @@ TEST_F(NoteAppearance, BestSizeFitsTheTextAndKeepsTheFrameOnTheDesktop) {
         EXPECT_LE(after.y + after.cy, desktop.cy);
         // The edit control follows the frame through the client's WM_SIZE.
         EXPECT_EQ(position(note->EditWindow).cx, after.cx - (before.cx - edit.cx));
-        DisposeObject(note);
-        Notes.reset();
+        discardNotes();
     }
 }

@@ -47,9 +47,9 @@ protected:
     }
 
     void TearDown() override {
-        for (LONG n = 1; n <= MaxNoteNumber; ++n)
-            DisposeObject(GetNote(n));
-        Notes.reset();
+        discardNotes();
+        DisposeObject(ShowAllNotesWindowObject);
+        ShowAllNotesWindowObject = nullptr;
         drainQueue();
         WinTestResetHooks();
         PrfCloseProfile(Profile);
@@ -71,6 +71,17 @@ protected:
         CloseLastNote = 0;
         ConfirmNoteClose = 1;
         UseNotesList = true;
+    }
+
+    // Disposes every note with nothing stored of it, so that a note built again with its number
+    // starts empty.
+    static void discardNotes() {
+        for (LONG n = 1; n <= MaxNoteNumber; ++n)
+            if (NoteRecord* note = GetNote(n)) {
+                WinSendMsg(note->EditWindow, MLM_DELETE, 0, MPFROMLONG(WinQueryWindowTextLength(note->EditWindow)));
+                DisposeObject(note);
+            }
+        Notes.reset();
     }
 
     // Builds notes the way the commands do: invisible, in this order.

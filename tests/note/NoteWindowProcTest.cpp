@@ -149,9 +149,7 @@ TEST_F(NoteWindowProc, TheConfirmationRulesDecideWhetherToAsk) {
         }
         EXPECT_FALSE(drainQueue()) << "no last-note rule while a note is left";
         WinTestResetHooks();
-        for (LONG n = 1; n <= MaxNoteNumber; ++n)
-            DisposeObject(GetNote(n));
-        Notes.reset();
+        discardNotes();
     }
 }
 
@@ -208,9 +206,7 @@ TEST_F(NoteWindowProc, TheLastNoteRuleEndsTheProgramOrStartsAnEmptyNote) {
             EXPECT_EQ(list.log, (std::vector<std::string>{"remove 1", "add 1 Note 1"}));
         }
         WinTestResetHooks();
-        for (LONG n = 1; n <= MaxNoteNumber; ++n)
-            DisposeObject(GetNote(n));
-        Notes.reset();
+        discardNotes();
     }
 }
 
