@@ -78,7 +78,8 @@ protected:
     static void discardNotes() {
         for (LONG n = 1; n <= MaxNoteNumber; ++n)
             if (NoteRecord* note = GetNote(n)) {
-                WinSendMsg(note->EditWindow, MLM_DELETE, 0, MPFROMLONG(WinQueryWindowTextLength(note->EditWindow)));
+                WinSendMsg(note->EditWindow, MLM_DELETE, 0,
+                           MPFROMLONG(WinQueryWindowTextLength(note->EditWindow)));
                 DisposeObject(note);
             }
         Notes.reset();
