@@ -194,11 +194,15 @@ void ControlServer(ULONG) {
         // later requester would get it as a dead owner's).
         if (code == CMD_STOP) break;
         serveRequest(code);
+        // Once EXIT is answered, a start in this directory must wait for this process to go, not
+        // hand its new note to the launcher of a manager that is closing.
+        const HWND launcher = block().TargetWindow;
+        if (code == CMD_EXIT) block().TargetWindow = NULLHANDLE;
         DosReleaseMutexSem(ServerMutex);
         ULONG posts = 0;
         DosResetEventSem(block().RequestEvent, &posts);
         DosPostEventSem(block().DoneEvent);
-        if (code == CMD_EXIT) WinPostMsg(block().TargetWindow, WM_QUIT, 0, 0);
+        if (code == CMD_EXIT) WinPostMsg(launcher, WM_QUIT, 0, 0);
     }
     WinDestroyMsgQueue(hmq);
     WinTerminate(hab);

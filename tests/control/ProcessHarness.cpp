@@ -88,6 +88,11 @@ ProgramDirectory::ProgramDirectory(const std::string& name) {
     fs::create_directories(dir_);
     for (const char* program : {"memoleaf", "leafctl"})
         fs::copy_file(programSource() / program, dir_ / program);
+    // The toolkit's offscreen platform, which the tests without a display run on, cannot raise
+    // windows, and says so whenever a note is put on top.
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && std::string(platform) == "offscreen")
+        expected_.push_back("This plugin does not support raise()");
 }
 
 ProgramDirectory::~ProgramDirectory() {
