@@ -95,10 +95,6 @@ void ExpectDefaultGlobalSettings(const std::filesystem::path& ini) {
                                                 "StandardText",
                                                 "BorderColor",
                                                 "NotesList"};
-    // Written whenever a note loses the focus, which the window manager may or may not cause.
-    if (keys.erase("MaxNoteNumber")) {
-        EXPECT_EQ(ReadValue(profile, "MaxNoteNumber"), (std::vector<BYTE>{1, 0, 0, 0}));
-    }
     EXPECT_EQ(keys, expectedKeys);
 
     const std::pair<const char*, const char*> strings[] = {{"WordWrapIsStandard", "YES"},

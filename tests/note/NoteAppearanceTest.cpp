@@ -175,8 +175,11 @@ TEST_F(NoteAppearance, BestSizeFitsTheTextAndKeepsTheFrameOnTheDesktop) {
         const SWP after = position(note->FrameWindow);
         const LONG cx = std::min(before.cx + text.width - edit.cx, desktop.cx);
         const LONG cy = std::min(before.cy + text.height - edit.cy, desktop.cy);
-        EXPECT_EQ(after.cx, cx);
-        EXPECT_EQ(after.cy, cy);
+        // The frame keeps to its minimum size: its borders and title-bar controls.
+        TRACKINFO track{};
+        WinSendMsg(note->FrameWindow, WM_QUERYTRACKINFO, MPFROMSHORT(TF_MOVE), MPFROMP(&track));
+        EXPECT_EQ(after.cx, std::max(cx, track.ptlMinTrackSize.x));
+        EXPECT_EQ(after.cy, std::max(cy, track.ptlMinTrackSize.y));
         EXPECT_EQ(after.x, c.x + cx > desktop.cx ? desktop.cx - cx : c.x);
         EXPECT_EQ(after.y, c.y + cy > desktop.cy ? desktop.cy - cy : c.y);
         EXPECT_LE(after.x + after.cx, desktop.cx);
