@@ -19,7 +19,7 @@ NoteApplication Application;
 
 // A manager found without its launcher is starting up or shutting down; the start waits this
 // long for it to get the launcher or to go.
-constexpr auto SettleTime = std::chrono::seconds(5);
+constexpr auto SettleTime = std::chrono::seconds(10);
 constexpr ULONG SettlePoll = 20;
 
 std::string executableDirectory() {

@@ -207,7 +207,7 @@ TEST(ManagerProcess, AStartRightAfterExitRuns) {
         EXPECT_EQ(WaitForExit(running, 10s), std::optional<int>(0));
         expectRun(dir.leafctl({"WAIT"}, 10s), 0, "");
         expectRun(dir.leafctl({"NOOP"}), 0, "");
-        ASSERT_EQ(WaitForExit(next, 0ms), std::nullopt) << "the new start ended";
+        ASSERT_EQ(WaitForExit(next, 0ms), std::nullopt) << "the new start ended: " << dir.memoleafErrors();
         running = next;
     }
     KillAndReap(running);
@@ -316,7 +316,7 @@ TEST(ManagerProcess, AClientKilledHoldingTheRequestMutexDoesNotBlockTheNext) {
     // writes its request into the block only once it holds the mutex.
     const ControlBlock* block = openBlock(dir);
     ASSERT_NE(block, nullptr);
-    ASSERT_EQ(kill(manager.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(StopProcess(manager.pid()));
     const pid_t holder = dir.startLeafctl({"GETDESKTOPX"});
     EXPECT_TRUE(Eventually([&] { return block->CommandCode == CMD_GETDESKTOPX; }, 10s))
         << "the client holds the mutex";
@@ -335,7 +335,7 @@ TEST(ManagerProcess, AClientWhoseManagerDiesSaysItIsNotRunning) {
     Manager manager(dir);
     const ControlBlock* block = openBlock(dir);
     ASSERT_NE(block, nullptr);
-    ASSERT_EQ(kill(manager.pid(), SIGSTOP), 0);
+    ASSERT_TRUE(StopProcess(manager.pid()));
     LeafctlRun run;
     std::thread client([&] { run = dir.leafctl({"EXIST", "9"}, 20s); });
     EXPECT_TRUE(Eventually([&] { return block->CommandCode == CMD_EXIST && block->NoteNumber == 9; }, 10s));

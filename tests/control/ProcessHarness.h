@@ -56,5 +56,8 @@ private:
 
 // The exit status once the process ended, or nothing when it still runs after the time-out.
 std::optional<int> WaitForExit(pid_t pid, std::chrono::milliseconds timeout);
+// Stops the process (SIGSTOP) and returns once every thread of it has stopped; false if that does
+// not happen within the time-out.
+bool StopProcess(pid_t pid, std::chrono::milliseconds timeout = 10s);
 // Ends a process of the test for good and reaps it.
 void KillAndReap(pid_t pid);
