@@ -83,9 +83,13 @@ protected:
     // manager again every half second while it is not; the queue is served meanwhile.
     bool activate(HWND f, const std::string& title) {
         const std::string id = xWindow(title);
-        if (id.empty()) return false;
+        if (id.empty()) {
+            ADD_FAILURE() << "no visible window titled " << title << "; on the screen:\n"
+                          << windowsOnScreen();
+            return false;
+        }
         auto asked = std::chrono::steady_clock::time_point();
-        return PumpUntil(
+        const bool active = PumpUntil(
             hab,
             [&] {
                 if (activeXWindow() == id && WinQueryActiveWindow(HWND_DESKTOP) == f) return true;
@@ -96,6 +100,9 @@ protected:
                 return false;
             },
             std::chrono::seconds(15), std::chrono::milliseconds(20));
+        if (!active)
+            ADD_FAILURE() << title << " did not become active; on the screen:\n" << windowsOnScreen();
+        return active;
     }
     // The X id of the visible window titled title, once there is one (the queue is served).
     std::string xWindow(const std::string& title) {

@@ -43,6 +43,12 @@ inline std::string shownWindow(const std::string& title,
     return id.find('\n') == std::string::npos ? id : "";
 }
 
+// What is on the screen, for failure messages: every window with a name and its map state.
+inline std::string windowsOnScreen() {
+    return commandOutput("xwininfo -root -tree 2>&1 | grep '\"' | head -n 40") +
+           "active: " + commandOutput("xdotool getactivewindow getwindowname 2>&1");
+}
+
 // The number of colours in a picture file (ImageMagick), 0 when it cannot be read.
 inline int pictureColours(const std::string& file) {
     return std::atoi(commandOutput("identify -format %k '" + file + "' 2>/dev/null").c_str());

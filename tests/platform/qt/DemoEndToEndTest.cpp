@@ -65,7 +65,8 @@ TEST(DemoEndToEnd, FramesMoveTakeKeysAndLookLikePmFrames) {
     std::string id;
     ASSERT_TRUE(
         EventuallyOnScreen([&] { return !(id = windowNamed("Memoleaf demo - Frame 1")).empty(); }, 30s))
-        << "the demo's first frame appears"; // a first start may build the font cache
+        << "the demo's first frame appears; on the screen:\n"
+        << windowsOnScreen(); // a first start may build the font cache
 
     // WinSetWindowPos(frame, x 200, y 300, 420 x 310) from the demo's command thread; X counts
     // from the top of the 1024-pel screen.
