@@ -1,6 +1,7 @@
 #include "app/NoteApplication.h"
 
 #include "aux/NewNoteWindow.h"
+#include "aux/TrayMenu.h"
 #include "core/Globals.h"
 #include "core/Locks.h"
 #include "core/NoteTable.h"
@@ -20,6 +21,7 @@ void NoteApplication::Init() {
     openProfile();
     ReadGlobalSettings();
     NewNoteWindowObject = MakeObject<NewNoteWindow>();
+    InstallTrayMenu();
     LoadAllNotes();
     // The notes list is built here once its window exists; the setting is read in its place all
     // the same.

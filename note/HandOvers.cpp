@@ -30,9 +30,12 @@ void textChanged(NoteRecord& note) {
     UpdateListEntry(note);
 }
 
-void loadFile(NoteRecord& note) {
-    if (TheControlBlock) ImportTextFile(note, std::string(TheControlBlock->Text1.view()));
-    textChanged(note);
+// A file that cannot be read leaves the note as it was, and the request is answered 0.
+ImportResult loadFile(NoteRecord& note) {
+    if (!TheControlBlock) return ImportResult::Failed;
+    const ImportResult result = ImportTextFile(note, std::string(TheControlBlock->Text1.view()));
+    if (result != ImportResult::Failed) textChanged(note);
+    return result;
 }
 
 void empty(NoteRecord& note) {
@@ -57,7 +60,6 @@ bool changeNote(ULONG msg, LONG n) {
     if (!note) return false;
     switch (msg) {
     case WMU_DELETENOTE: DeleteNote(*note); break;
-    case WMU_LOADNOTE: loadFile(*note); break;
     case WMU_EMPTYNOTE: empty(*note); break;
     case WMU_APPENDTEXT: appendText(*note); break;
     default: return false;
@@ -68,6 +70,12 @@ bool changeNote(ULONG msg, LONG n) {
 } // namespace
 
 void ServeHandOver(ULONG msg, LONG n) {
+    if (msg == WMU_LOADNOTE) {
+        NoteRecord* note = GetNote(n);
+        const ImportResult result = note ? loadFile(*note) : ImportResult::Failed;
+        ReplyToServer(result != ImportResult::Failed, result == ImportResult::Truncated);
+        return;
+    }
     const bool done = msg == WMU_CREATENOTE ? createNote(n) : changeNote(msg, n);
     ReplyToServer(done);
 }

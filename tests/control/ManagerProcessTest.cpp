@@ -12,10 +12,13 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace {
@@ -387,6 +390,165 @@ TEST(ManagerProcess, WithoutADisplayItSaysSoAndEnds) {
         EXPECT_NE(said.find("Xvfb"), std::string::npos) << "says how to run it without a desktop: " << said;
     }
     expectRun(dir.leafctl({"NOOP"}), Failed, "", framed(MsgNotRunning));
+}
+
+namespace {
+
+struct Step {
+    std::vector<std::string> args;
+    long result;             // the request's Result
+    bool printed = true;     // a value-yielding command prints it
+    std::string errors = ""; // what leafctl says on standard error
+};
+
+void runSteps(const ProgramDirectory& dir, const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+        std::string trace;
+        for (const std::string& a : step.args)
+            trace += a.substr(0, 40) + " ";
+        SCOPED_TRACE(trace);
+        expectRun(dir.leafctl(step.args), static_cast<int>(static_cast<unsigned long>(step.result) & 0xFF),
+                  step.printed ? std::to_string(step.result) + "\n" : "", step.errors);
+    }
+}
+
+std::string fileText(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+// Every command on real notes, with its results and its refusals, then what EXIT leaves stored.
+TEST(ManagerProcess, EveryCommandOnRealNotes) {
+    ProgramDirectory dir;
+    Manager manager(dir);
+    const long w = std::stol(dir.leafctl({"GETDESKTOPX"}).output);
+    const long h = std::stol(dir.leafctl({"GETDESKTOPY"}).output);
+    const std::filesystem::path text = dir.path() / "text.txt";
+    std::ofstream(text) << "loaded text\n";
+    const std::filesystem::path fifo = dir.path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string notLoaded = framed(MsgNotLoaded);
+    runSteps(dir, {
+                      {{"EXIST", "1"}, 1},
+                      {{"CREATE", "2"}, 2},
+                      {{"CREATE", "4"}, 4},
+                      {{"CREATE"}, 3},
+                      {{"create"}, 5},
+                      {{"CREATE", "7"}, 7},
+                      {{"CREATE", "7"}, 0},
+                      {{"EXIST", "7"}, 7},
+                      {{"EXIST", "0"}, 0},
+                      {{"SHOW", "0"}, 0, false},
+                      {{"GETSIZEX", "0"}, 0},
+                      {{"DELETE", "7"}, 7},
+                      {{"EXIST", "7"}, 0},
+                      {{"DELETE", "7"}, 0},
+                      {{"DELETE", "0"}, 0},
+                      {{"SETPOSXY", "2", "100", "200"}, 0, false},
+                      {{"GETPOSX", "2"}, 100},
+                      {{"GETPOSY", "2"}, 200},
+                      {{"SETSIZEXY", "2", "300", "250"}, 0, false},
+                      {{"GETSIZEX", "2"}, 300},
+                      {{"GETSIZEY", "2"}, 250},
+                      // The width changes alone: the height and the lower left corner stay.
+                      {{"SETSIZEX", "2", "400"}, 0, false},
+                      {{"GETSIZEX", "2"}, 400},
+                      {{"GETSIZEY", "2"}, 250},
+                      {{"GETPOSX", "2"}, 100},
+                      {{"GETPOSY", "2"}, 200},
+                      {{"SETSIZEY", "2", "150"}, 0, false},
+                      {{"GETSIZEY", "2"}, 150},
+                      {{"GETPOSY", "2"}, 200},
+                      {{"SETPOSX", "2", "50"}, 0, false},
+                      {{"GETPOSX", "2"}, 50},
+                      {{"GETPOSY", "2"}, 200},
+                      {{"SETPOSY", "2", "60"}, 0, false},
+                      {{"GETPOSY", "2"}, 60},
+                      {{"GETPOSX", "2"}, 50},
+                      {{"CENTER", "2"}, 0, false},
+                      {{"GETPOSX", "2"}, (w - 400) / 2},
+                      {{"GETPOSY", "2"}, (h - 150) / 2},
+                      // Larger than the desktop: centred at negative coordinates.
+                      {{"SETSIZEXY", "2", std::to_string(w + 200), std::to_string(h + 100)}, 0, false},
+                      {{"CENTER", "2"}, 0, false},
+                      {{"GETPOSX", "2"}, -100},
+                      {{"GETPOSY", "2"}, -50},
+                      {{"SHOW", "2"}, 0, false},
+                      {{"HIDE", "2"}, 0, false},
+                      {{"DISPLAY", "2"}, 0, false},
+                      {{"HIDE", "99"}, 0, false},
+                      {{"APPENDTEXT", "3", "\"hello", "world\""}, 3},
+                      {{"APPENDTEXT", "99", "x"}, 0},
+                      {{"EMPTY", "3"}, 3},
+                      {{"EMPTY", "99"}, 0},
+                      {{"APPENDTEXT", "3", "hello"}, 3},
+                      {{"LOAD", "4", text.string()}, 4},
+                      {{"LOAD", "4", (dir.path() / "missing.txt").string()}, 0, true, notLoaded},
+                      {{"LOAD", "4", dir.path().string()}, 0, true, notLoaded},
+                      // A FIFO is not read, so nothing waits for a writer.
+                      {{"LOAD", "4", fifo.string()}, 0, true, notLoaded},
+                      {{"LOAD", "99", text.string()}, 0, true, notLoaded},
+                      {{"NOOP"}, 0, false},
+                      // Bytes that are not UTF-8 are stored as replacement characters.
+                      {{"APPENDTEXT", "5",
+                        "a\xFF"
+                        "b"},
+                       5},
+                      {{"GETDESKTOPX"}, w},
+                      {{"EXIT"}, 0, false},
+                  });
+    EXPECT_EQ(manager.exited(10s), std::optional<int>(0));
+    EXPECT_EQ(fileText(dir.path() / "NOTE3"), "hello");
+    EXPECT_EQ(fileText(dir.path() / "NOTE4"), "loaded text\r\n");
+    EXPECT_EQ(fileText(dir.path() / "NOTE5"), "a\xEF\xBF\xBD"
+                                              "b");
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "NOTE7"));
+}
+
+TEST(ManagerProcess, TheOnlyNoteIsNeverDeleted) {
+    ProgramDirectory dir;
+    Manager manager(dir);
+    runSteps(dir, {{{"DELETE", "1"}, 0}, {{"EXIST", "1"}, 1}});
+}
+
+TEST(ManagerProcess, ARequestDuringLoadingIsServedAfterIt) {
+    ProgramDirectory dir;
+    constexpr int Stored = 300;
+    {
+        Manager manager(dir);
+        // An empty note is not stored: each gets a text.
+        for (int n = 1; n <= Stored; ++n) {
+            if (n > 1) {
+                ASSERT_EQ(dir.leafctl({"CREATE"}).output, std::to_string(n) + "\n");
+            }
+            ASSERT_EQ(dir.leafctl({"APPENDTEXT", std::to_string(n), "x"}).output, std::to_string(n) + "\n");
+        }
+        expectRun(dir.leafctl({"EXIT"}), 0, "");
+        ASSERT_EQ(manager.exited(20s), std::optional<int>(0));
+    }
+    const pid_t pid = dir.startMemoleaf();
+    expectRun(dir.leafctl({"WAIT"}, 20s), 0, "");
+    // Served during loading it would take one of the numbers not yet loaded.
+    expectRun(dir.leafctl({"CREATE"}, 30s), (Stored + 1) & 0xFF, std::to_string(Stored + 1) + "\n");
+    KillAndReap(pid);
+}
+
+TEST(ManagerProcess, ALoadCutAtTheNotesLimitSaysSo) {
+    ProgramDirectory dir;
+    {
+        const HINI profile = PrfOpenProfile(NULLHANDLE, (dir.path() / "MEMOLEAF.INI").c_str());
+        ASSERT_TRUE(PrfWriteProfileString(profile, "Memoleaf", "SaveToIni", "YES"));
+        PrfCloseProfile(profile);
+    }
+    Manager manager(dir);
+    const std::filesystem::path big = dir.path() / "big.txt";
+    std::ofstream(big) << std::string(40000, 'x');
+    expectRun(dir.leafctl({"LOAD", "1", big.string()}), 1, "1\n", framed(MsgLoadCut));
+    expectRun(dir.leafctl({"EXIST", "1"}), 1, "1\n");
 }
 
 int main(int argc, char** argv) {

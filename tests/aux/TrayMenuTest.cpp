@@ -1,0 +1,96 @@
+// memoleaf's tray menu with real notes: what it lists, in which order, and what its items do.
+#include "aux/TrayMenu.h"
+#include "aux/NewNoteWindow.h"
+#include "aux/ShowAllNotesWindow.h"
+#include "note/NoteAppearance.h"
+#include "platform/win/TrayMenu.h"
+#include "tests/note/NoteFixture.h"
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using TrayMenuTest = NoteFixture;
+
+struct Item {
+    USHORT id;
+    std::string text; // "-" for a separator
+    bool operator==(const Item&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Item& item) {
+    return out << item.id << " " << item.text;
+}
+
+// The menu as the tray reads it once the owner has filled it.
+std::vector<Item> opened() {
+    const TrayMenu tray = WinQueryTrayMenu();
+    WinSendMsg(tray.owner, WM_INITMENU, MPFROMSHORT(TRAY_MENU_ID), MPFROMHWND(tray.menu));
+    std::vector<Item> items;
+    const SHORT count = SHORT1FROMMR(WinSendMsg(tray.menu, MM_QUERYITEMCOUNT, 0, 0));
+    for (SHORT i = 0; i < count; ++i) {
+        const auto id = static_cast<USHORT>(
+            SHORT1FROMMR(WinSendMsg(tray.menu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), 0)));
+        MENUITEM item{};
+        WinSendMsg(tray.menu, MM_QUERYITEM, MPFROM2SHORT(id, FALSE), MPFROMP(&item));
+        char text[256] = {};
+        WinSendMsg(tray.menu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
+        items.push_back(
+            {item.afStyle & MIS_SEPARATOR ? USHORT{0} : id, item.afStyle & MIS_SEPARATOR ? "-" : text});
+    }
+    return items;
+}
+
+void choose(USHORT id) {
+    const TrayMenu tray = WinQueryTrayMenu();
+    WinPostMsg(tray.owner, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));
+}
+
+TEST_F(TrayMenuTest, ListsTheLaunchersThenTheNotesByHeadlineThenPalettesAndExit) {
+    NewNoteWindowObject = MakeObject<NewNoteWindow>();
+    const std::vector<NoteRecord*> notes = build({4, 1});
+    type(notes[1], "shopping list");
+    ShowNote(*notes[1]);
+    const HWND owner = InstallTrayMenu();
+    ASSERT_NE(WinQueryTrayMenu().menu, NULLHANDLE);
+    EXPECT_EQ(WinQueryTrayMenu().owner, owner);
+    const std::vector<Item> expected = {
+        {TRAY_NEWNOTE, "Memoleaf - New Note"},
+        {TRAY_SHOWALL, "Memoleaf - Show All Notes"},
+        {0, "-"},
+        {TRAY_NOTE + 1, NoteHeadline(*notes[1])},
+        {TRAY_NOTE + 4, "Note 4 (hidden)"},
+        {0, "-"},
+        {TID_FONTPALETTE, "~Font Palette"},
+        {TID_COLORPALETTE, "~Color Palette"},
+        {0, "-"},
+        {TRAY_EXIT, "~Exit Memoleaf"},
+    };
+    EXPECT_EQ(opened(), expected);
+    // Filled anew at every opening.
+    EXPECT_EQ(opened(), expected);
+    DisposeObject(NewNoteWindowObject);
+    NewNoteWindowObject = nullptr;
+    DisposeObject(ShowAllNotesWindowObject);
+    ShowAllNotesWindowObject = nullptr;
+    WinDestroyWindow(owner);
+}
+
+TEST_F(TrayMenuTest, ANoteChosenIsShownWithTheFocusAndExitEndsTheProgram) {
+    const std::vector<NoteRecord*> notes = build({1, 2});
+    const HWND owner = InstallTrayMenu();
+    opened();
+    choose(TRAY_NOTE + 2);
+    drainQueue();
+    EXPECT_TRUE(WinIsWindowVisible(notes[1]->FrameWindow));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), notes[1]->EditWindow);
+    EXPECT_FALSE(WinIsWindowVisible(notes[0]->FrameWindow));
+    choose(TRAY_EXIT);
+    EXPECT_TRUE(drainQueue()) << "the notes' Exit command ends the message loop";
+    DisposeObject(ShowAllNotesWindowObject);
+    ShowAllNotesWindowObject = nullptr;
+    WinDestroyWindow(owner);
+}
+
+} // namespace
