@@ -22,6 +22,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -165,7 +166,13 @@ TEST_F(ControlServerTest, HandOversReachTheNotesThroughTheLauncher) {
     EXPECT_EQ(noteText(3), "text");
     expect({"EMPTY", "3"}, 3, "3\n");
     EXPECT_EQ(noteText(3), "");
-    expect({"LOAD", "7", "file"}, 7, "7\n");
+    expect({"LOAD", "7", "missing-file"}, 0, "0\n");
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("memoleaf-load-" + std::to_string(getpid()))).string();
+    std::ofstream(file) << "from a file";
+    expect({"LOAD", "7", file}, 7, "7\n");
+    std::filesystem::remove(file);
+    EXPECT_EQ(noteText(7), "from a file");
     expect({"APPENDTEXT", "9", "text"}, 0, "0\n");
 }
 

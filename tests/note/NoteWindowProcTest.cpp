@@ -386,7 +386,7 @@ TEST_F(NoteWindowProc, HandedOverWorkIsDoneOnTheNamedNoteAndAlwaysAnswered) {
     EXPECT_EQ(windowText(GetNote(5)->EditWindow), "");
     EXPECT_EQ(windowText(GetNote(5)->FrameWindow), "Note 5");
     block.Text1.assign((directory / "missing").string());
-    EXPECT_TRUE(handOver(WMU_LOADNOTE, 5));
+    EXPECT_FALSE(handOver(WMU_LOADNOTE, 5)) << "a file that cannot be read is not loaded";
     for (ULONG msg : {WMU_APPENDTEXT, WMU_EMPTYNOTE, WMU_LOADNOTE, WMU_DELETENOTE})
         EXPECT_FALSE(handOver(msg, 8)) << "no note 8";
 
