@@ -101,6 +101,8 @@ public:
 
     void destroyed(HWND hwnd) override {
         if (tops_.erase(hwnd)) return;
+        // Most windows going have no view of their own, or lost it with their top-level view.
+        if (!viewOf(hwnd)) return;
         for (auto& [h, t] : tops_)
             t->forget(hwnd);
     }

@@ -262,7 +262,7 @@ void TopLevelView::report(const QRect& r) {
 }
 
 void TopLevelView::geometryFromToolkit() {
-    if (X11Placement::available()) return placement_.geometryChanged();
+    if (X11Placement::available() && !placement_.direct()) return placement_.geometryChanged();
     const QRect now = geometry();
     auto echo = std::find(requested_.begin(), requested_.end(), now);
     if (echo != requested_.end()) {

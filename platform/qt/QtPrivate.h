@@ -77,6 +77,9 @@ public:
     void geometryChanged();
     // An event of the view's native window.
     void nativeEvent(const QByteArray& eventType, const void* message);
+    // No window manager stands between the view and X: the server has the window exactly where
+    // the toolkit put it, so the toolkit's geometry needs no look at the server.
+    bool direct() const;
 
 private:
     QRect onServer() const;
@@ -92,6 +95,7 @@ private:
 
     TopLevelView& view_;
     bool mapped_ = false;                               // X has the window mapped
+    bool reparented_ = false;                           // a window manager's frame holds it
     QTimer settle_;                                     // runs while the model wins over X
     std::chrono::steady_clock::time_point settleUntil_; // settling lasts at least until then
     int reasserts_ = 0;                                 // model geometry re-sent while settling

@@ -44,6 +44,22 @@ QRect xGeometry(xcb_connection_t* c, xcb_window_t w) {
     return r;
 }
 
+// Whether a window manager runs: it alone redirects the root window's structure requests. Asked
+// once; one that starts later shows itself by reparenting our windows.
+bool windowManagerRunning() {
+    static const bool running = [] {
+        xcb_connection_t* c = xConnection();
+        if (!c) return false;
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, root), nullptr);
+        const bool redirected = a && (a->all_event_masks & XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT);
+        std::free(a);
+        return redirected;
+    }();
+    return running;
+}
+
 } // namespace
 
 X11Placement::X11Placement(TopLevelView& view) : view_(view) {
@@ -60,7 +76,12 @@ bool X11Placement::available() {
     return xConnection() != nullptr;
 }
 
+bool X11Placement::direct() const {
+    return !reparented_ && !windowManagerRunning();
+}
+
 void X11Placement::requested() {
+    if (direct()) return;
     if (mapped_ && !systemMove_.isActive()) beginSettling(0ms);
 }
 
@@ -157,6 +178,7 @@ void X11Placement::reassert(const QRect& want) {
 // has it.
 void X11Placement::mapped() {
     mapped_ = true;
+    if (direct()) return; // X has it where the toolkit asked, and nobody else moves it
     beginSettling(kMapSettle);
     const QRect want = view_.modelGeometry();
     if (view_.geometry() != want || onServer() != want) reassert(want);
@@ -179,8 +201,14 @@ void X11Placement::nativeEvent(const QByteArray& eventType, const void* message)
     case XCB_UNMAP_NOTIFY:
         if (reinterpret_cast<const xcb_unmap_notify_event_t*>(e)->window == window) unmapped();
         break;
+    case XCB_REPARENT_NOTIFY: {
+        const auto* r = reinterpret_cast<const xcb_reparent_notify_event_t*>(e);
+        if (r->window == window)
+            reparented_ = r->parent != xcb_setup_roots_iterator(xcb_get_setup(xConnection())).data->root;
+        if (settle_.isActive()) windowManagerActive();
+        break;
+    }
     case XCB_CONFIGURE_NOTIFY:
-    case XCB_REPARENT_NOTIFY:
         if (settle_.isActive()) windowManagerActive();
         break;
     }
