@@ -8,6 +8,7 @@
 #include "platform/Pm.h"
 #include "platform/gpi/Gpi.h"
 #include "platform/text/Utf8.h"
+#include "store/NoteNames.h"
 
 #include <algorithm>
 #include <vector>
@@ -82,11 +83,11 @@ std::string NoteName(const NoteRecord& note) {
 }
 
 std::string NoteFileName(const NoteRecord& note) {
-    return "NOTE" + std::to_string(note.NoteNumber);
+    return NoteFileName(note.NoteNumber);
 }
 
 std::string NoteAppName(const NoteRecord& note) {
-    return "NOTE" + std::to_string(note.NoteNumber);
+    return NoteAppName(note.NoteNumber);
 }
 
 std::string NoteHeadline(const NoteRecord& note) {

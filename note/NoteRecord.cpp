@@ -107,7 +107,7 @@ void NoteRecord::applyTitleBarState() {
 
 void NoteRecord::Done() {
     *disposed_ = true;
-    SaveNote(*this);
+    SaveNoteForDisposal(*this);
     if (NotesListLink* list = NotesList()) list->RemoveNoteLine(NoteNumber);
     ClearNote(NoteNumber);
     WinDestroyWindow(EditWindow);

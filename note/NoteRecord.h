@@ -53,6 +53,7 @@ private:
     void createEditControl();
     void applyTitleBarState();
 
+    void textChanged();
     void focusChanged(bool gained);
     MRESULT close();
     bool confirmDelete();

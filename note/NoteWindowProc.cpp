@@ -78,8 +78,12 @@ MRESULT NoteRecord::WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     case WM_CLOSE: return close();
     case WM_COMMAND: return command(hwnd, mp1, mp2);
     case WM_CONTROL:
-        if (SHORT2FROMMP(mp1) == MLN_CHANGE) TextChanged = true;
+        if (SHORT2FROMMP(mp1) == MLN_CHANGE) textChanged();
         break;
+    case WM_TIMER:
+        if (SHORT1FROMMP(mp1) != NoteSaveTimer) break;
+        NoteSaveDue(*this);
+        return 0;
     case WM_CONTEXTMENU: showPopupMenu(mp1); break;
     case WM_MENUEND: menuEnded(HWNDFROMMP(mp2)); break;
     case WMU_CREATENOTE:
@@ -93,6 +97,12 @@ MRESULT NoteRecord::WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     default: break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
+}
+
+// A save follows shortly after typing stops, so that a crash loses little.
+void NoteRecord::textChanged() {
+    TextChanged = true;
+    ScheduleNoteSave(*this);
 }
 
 void NoteRecord::focusChanged(bool gained) {

@@ -7,6 +7,8 @@
 #include "tests/note/NoteFixture.h"
 
 #include <atomic>
+#include <chrono>
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -97,6 +99,20 @@ TEST_F(NoteWindowProc, EveryTextChangeIsTracked) {
     note->TextChanged = false;
     ClearText(*note);
     EXPECT_TRUE(note->TextChanged);
+}
+
+TEST_F(NoteWindowProc, TypedTextIsSavedSoonWithoutAFocusLoss) {
+    const NoteRecord* note = build(1);
+    type(note, "kept");
+    const std::filesystem::path file = directory / "NOTE1";
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(file) && std::chrono::steady_clock::now() < deadline) {
+        drainQueue();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(std::filesystem::exists(file));
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "kept");
 }
 
 TEST_F(NoteWindowProc, FocusShowsTheCreationDateAndItsLossTheHeadline) {
