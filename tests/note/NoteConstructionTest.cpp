@@ -64,6 +64,12 @@ TEST_F(NoteConstruction, ANoteIsOneSixthOfTheDesktopInvisibleAndNumbered) {
 
 TEST_F(NoteConstruction, TheSystemMenuCarriesTheNoteCommandsInTheirPlaces) {
     const NoteRecord* note = build(1);
+    // The Show All Notes launcher is made after the note, so its Window List entry follows.
+    ASSERT_NE(ShowAllNotesWindowObject, nullptr);
+    const HWND launcher = ShowAllNotesWindowObject->FrameWindow;
+    build(5);
+    EXPECT_FALSE(WinIsWindow(AnchorBlock, launcher));
+    EXPECT_NE(ShowAllNotesWindowObject->FrameWindow, launcher);
     EXPECT_EQ(menuItems(note->NoteMenu), (std::vector<std::string>{"57345 ~Restore",
                                                                    "57346 ~Move",
                                                                    "57347 ~Size",
@@ -116,6 +122,7 @@ TEST_F(NoteConstruction, SettingsShapeTheNoteBuilt) {
     WordWrapIsStandard = false;
     NotesInWindowList = false;
     const NoteRecord* note = build(1);
+    EXPECT_EQ(ShowAllNotesWindowObject, nullptr) << "no Window List entries, no launcher re-made";
 
     EXPECT_FALSE(note->HasTitleBar);
     EXPECT_FALSE(checked(note->NoteMenu, IDM_TITLEBAR));

@@ -202,6 +202,7 @@ TEST_F(NoteWindowProc, TheLastNoteRuleEndsTheProgramOrStartsAnEmptyNote) {
         FakeNotesList list;
         NoteListWindowObject = &list;
         NoteRecord* only = build(1);
+        WinSetWindowPos(only->FrameWindow, NULLHANDLE, 123, 234, 321, 222, SWP_MOVE | SWP_SIZE);
         list.log.clear();
         WinTestSetMessageBoxAnswers(c.answers);
         WinSendMsg(only->ClientWindow, WM_CLOSE, 0, 0);
@@ -219,6 +220,10 @@ TEST_F(NoteWindowProc, TheLastNoteRuleEndsTheProgramOrStartsAnEmptyNote) {
         } else {
             ASSERT_TRUE(NoteExists(1));
             EXPECT_TRUE(WinIsWindowVisible(GetNote(1)->FrameWindow));
+            const SWP again = position(GetNote(1)->FrameWindow);
+            EXPECT_EQ(std::vector<LONG>({again.x, again.y, again.cx, again.cy}),
+                      std::vector<LONG>({123, 234, 321, 222}))
+                << "where the closed note was";
             EXPECT_EQ(list.log, (std::vector<std::string>{"remove 1", "add 1 Note 1"}));
         }
         WinTestResetHooks();
