@@ -71,6 +71,7 @@ void NoteApplication::openProfile() {
 }
 
 void NoteApplication::disposeNotes() {
+    DeferredProfileFlush batch;
     for (LONG n = 1; n <= MaxNoteNumber; ++n)
         DisposeObject(GetNote(n));
 }

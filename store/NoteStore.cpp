@@ -56,6 +56,23 @@ bool appExists(LONG n) {
     return valueSize(NoteAppName(n).c_str(), nullptr) > 0;
 }
 
+// A note's text file reaches the disk at once, its profile keys up to two seconds later with the
+// gathered write: a note whose keys a crash lost still has its text, and is loaded.
+bool noteStored(LONG n) {
+    return appExists(n) || TextFileStored(ownFile(n));
+}
+
+// The bound as the file on disk has it. A note above it would not be loaded after a crash, so a
+// raised bound reaches the disk before the save that stored the note's text returns.
+LONG boundOnDisk = -1;
+int flushesDeferred = 0;
+
+void storeBoundNow() {
+    if (MaxNoteNumber == boundOnDisk) return;
+    StoreMaxNoteNumber();
+    if (PrfFlushProfile(Profile)) boundOnDisk = MaxNoteNumber;
+}
+
 // A key written only when the window's own value differs from the standard one, else deleted.
 template <class Value>
 bool saveOwnValue(HWND editor, ULONG presParam, PCSZ app, PCSZ key, const Value& standard,
@@ -210,6 +227,7 @@ void buildNote(LONG n, NoteRecord*& last) {
 void SaveNote(NoteRecord& note) {
     if (!NotesLoaded || note.Retired) return;
     TextSaveResult result;
+    const bool wasChanged = note.TextChanged;
     {
         CriticalSection section;
         result =
@@ -217,7 +235,11 @@ void SaveNote(NoteRecord& note) {
         if (result == TextSaveResult::EditorGone || result == TextSaveResult::Removed) return;
         if (result != TextSaveResult::Kept) saveIdentity(note);
         saveAttributes(note);
-        StoreMaxNoteNumber();
+    }
+    if (!flushesDeferred) {
+        storeBoundNow();
+        // In the profile store the text is a profile key: it is on disk when the save returns.
+        if (SaveToIni && result == TextSaveResult::Written && wasChanged) PrfFlushProfile(Profile);
     }
     if (result == TextSaveResult::Failed) {
         ReportSaveFailure(note.NoteNumber);
@@ -225,6 +247,16 @@ void SaveNote(NoteRecord& note) {
         eraseCopyInOtherStore(note.NoteNumber);
         ReportSaveSuccess();
     }
+}
+
+DeferredProfileFlush::DeferredProfileFlush() {
+    ++flushesDeferred;
+}
+
+DeferredProfileFlush::~DeferredProfileFlush() {
+    if (--flushesDeferred > 0) return;
+    storeBoundNow();
+    PrfFlushProfile(Profile);
 }
 
 void SaveNoteForDisposal(NoteRecord& note) {
@@ -270,7 +302,7 @@ void LoadAllNotes() {
     NoteRecord* last = nullptr;
     const LONG bound = MaxNoteNumber;
     for (LONG n = 1; n <= bound; ++n)
-        if (appExists(n)) buildNote(n, last);
+        if (noteStored(n)) buildNote(n, last);
     for (LONG n : NotesWithoutProfile())
         if (!NoteExists(n)) buildNote(n, last);
     if (NoteCount == 0) buildNote(1, last);
@@ -279,14 +311,18 @@ void LoadAllNotes() {
     CascadeOffset = titleBar.cy / 2;
     NotesLoaded = true;
     DosReleaseMutexSem(NotesMutex);
-    StoreMaxNoteNumber();
+    boundOnDisk = -1;
+    storeBoundNow();
 }
 
 void RebuildAllNotes() {
     RequestMutexServingHandOvers(ServerMutex);
     RewriteAllTexts();
-    for (LONG n = 1; n <= MaxNoteNumber; ++n)
-        DisposeObject(noteAt(n));
+    {
+        DeferredProfileFlush batch;
+        for (LONG n = 1; n <= MaxNoteNumber; ++n)
+            DisposeObject(noteAt(n));
+    }
     LoadAllNotes();
     DosReleaseMutexSem(ServerMutex);
 }

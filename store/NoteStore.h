@@ -16,6 +16,16 @@ extern LONG CascadeOffset;
 // the note's own file and its changed keys only, so its cost does not grow with the number of
 // notes. A failed text write keeps TextChanged set, and the user is told once.
 void SaveNote(NoteRecord& note);
+// Saves made while one lives (a store switch, the shutdown) reach the profile's file once, when
+// it ends, instead of each by itself.
+class DeferredProfileFlush {
+public:
+    DeferredProfileFlush();
+    ~DeferredProfileFlush();
+    DeferredProfileFlush(const DeferredProfileFlush&) = delete;
+    DeferredProfileFlush& operator=(const DeferredProfileFlush&) = delete;
+};
+
 // The last save of a note that is being disposed: later saves, while its windows go, do nothing,
 // so a note whose editor is gone or going is never saved as empty.
 void SaveNoteForDisposal(NoteRecord& note);

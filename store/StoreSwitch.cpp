@@ -51,6 +51,7 @@ void RewriteAllTexts() {
     WriteYesNo(Profile, GlobalApp, "SaveToIni", SaveToIni);
     std::vector<LONG> written;
     std::vector<std::string> kept;
+    DeferredProfileFlush batch;
     for (LONG n = 1; n <= MaxNoteNumber; ++n) {
         auto* note = static_cast<NoteRecord*>(GetNote(n));
         if (!note) continue;
