@@ -3,17 +3,39 @@
 
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
+#include "platform/prf/ProfileFormat.h"
 
 #include <gtest/gtest.h>
 
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <array>
 #include <fstream>
+#include <random>
+#include <sstream>
+#include <thread>
 
 namespace {
 
 namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The exit status of a completed leafctl request: the note's number, or 0.
+int answer(const ProgramDirectory& dir, const std::vector<std::string>& args) {
+    const LeafctlRun run = dir.leafctl(args);
+    return run.finished ? run.exitStatus : -1;
+}
 
 bool hasGlobalKey(const fs::path& ini, const char* key) {
     const HINI profile = PrfOpenProfile(NULLHANDLE, ini.c_str());
@@ -67,6 +89,164 @@ TEST(StoreProcess, TheLeftoversOfAKilledWriterAreSweptAtStart) {
     EXPECT_FALSE(fs::exists(dir.path() / ".MEMOLEAF.INI.tmp-Ab12Cd"));
     EXPECT_FALSE(fs::exists(dir.path() / ".NOTE4.tmp-000000"));
     KillAndReap(pid);
+}
+
+TEST(StoreProcess, NotesMadeByLeafctlComeBackAfterExitAndAfterAKill) {
+    ProgramDirectory dir;
+    pid_t pid = dir.startReady();
+    ASSERT_EQ(answer(dir, {"CREATE"}), 2);
+    ASSERT_EQ(answer(dir, {"CREATE"}), 3);
+    ASSERT_EQ(answer(dir, {"CREATE", "7"}), 7);
+    EXPECT_EQ(answer(dir, {"APPENDTEXT", "2", "two"}), 2);
+    EXPECT_EQ(answer(dir, {"APPENDTEXT", "7", "seven"}), 7);
+    EXPECT_EQ(answer(dir, {"APPENDTEXT", "1", "one"}), 1);
+    EXPECT_EQ(answer(dir, {"EXIT"}), 0);
+    ASSERT_EQ(WaitForExit(pid, 20s), std::optional<int>(0));
+    EXPECT_EQ(readFile(dir.path() / "NOTE7"), "seven");
+
+    pid = dir.startReady();
+    for (int n : {1, 2, 7})
+        EXPECT_EQ(answer(dir, {"EXIST", std::to_string(n)}), n);
+    EXPECT_EQ(answer(dir, {"EXIST", "3"}), 0) << "an empty note is not kept";
+    EXPECT_EQ(answer(dir, {"APPENDTEXT", "7", "+"}), 7);
+    EXPECT_EQ(readFile(dir.path() / "NOTE7"), "seven+") << "the note came back with its text";
+
+    // Made above the stored bound, with no focus change and no deletion before the kill.
+    ASSERT_EQ(answer(dir, {"CREATE", "9"}), 9);
+    EXPECT_EQ(answer(dir, {"APPENDTEXT", "9", "nine"}), 9);
+    KillAndReap(pid);
+    pid = dir.startReady();
+    EXPECT_EQ(answer(dir, {"EXIST", "9"}), 9);
+    EXPECT_EQ(answer(dir, {"APPENDTEXT", "9", "!"}), 9);
+    EXPECT_EQ(readFile(dir.path() / "NOTE9"), "nine!");
+    KillAndReap(pid);
+}
+
+// A program directory copied from OS/2: the profile in the binary format, made here with the
+// profile calls, and note texts in code page 850 with CR LF, in the file and the profile store.
+TEST(StoreProcess, AProgramDirectoryFromOs2LoadsWithItsTexts) {
+    for (bool profileStore : {false, true}) {
+        SCOPED_TRACE(profileStore ? "texts in the profile" : "texts in files");
+        ProgramDirectory dir;
+        {
+            const HINI ini = PrfOpenProfile(NULLHANDLE, (dir.path() / "MEMOLEAF.INI").c_str());
+            const LONG bound = 3;
+            PrfWriteProfileData(ini, "Memoleaf", "MaxNoteNumber", &bound, sizeof bound);
+            PrfWriteProfileString(ini, "Memoleaf", "SaveToIni", profileStore ? "YES" : "NO");
+            for (const char* app : {"NOTE1", "NOTE3"}) {
+                PrfWriteProfileString(ini, app, "CreationDate", "5.3.1998");
+                PrfWriteProfileString(ini, app, "WordWrap", "YES");
+                PrfWriteProfileString(ini, app, "ShowState", "YES");
+            }
+            if (profileStore) {
+                const std::string lf = "Gr\x81\xE1"
+                                       "e\nZeile 2 \x84\x94";
+                PrfWriteProfileData(ini, "NOTE1", "NoteText", lf.data(), static_cast<ULONG>(lf.size()));
+                PrfWriteProfileData(ini, "NOTE3", "NoteText", "plain", 5);
+            }
+            PrfCloseProfile(ini);
+        }
+        if (!profileStore) {
+            writeFile(dir.path() / "NOTE1", "Gr\x81\xE1"
+                                            "e\r\nZeile 2 \x84\x94");
+            writeFile(dir.path() / "NOTE3", "plain");
+        }
+        const pid_t pid = dir.startReady();
+        EXPECT_EQ(answer(dir, {"EXIST", "1"}), 1);
+        EXPECT_EQ(answer(dir, {"EXIST", "3"}), 3);
+        EXPECT_EQ(answer(dir, {"APPENDTEXT", "1", "!"}), 1);
+        EXPECT_EQ(answer(dir, {"EXIT"}), 0);
+        EXPECT_EQ(WaitForExit(pid, 20s), std::optional<int>(0));
+        if (profileStore) {
+            const HINI ini = PrfOpenProfile(NULLHANDLE, (dir.path() / "MEMOLEAF.INI").c_str());
+            char text[64] = {};
+            ULONG cb = sizeof text - 1;
+            PrfQueryProfileData(ini, "NOTE1", "NoteText", text, &cb);
+            PrfCloseProfile(ini);
+            EXPECT_EQ(std::string(text, cb), "Gr\xC3\xBC\xC3\x9F"
+                                             "e\nZeile 2 \xC3\xA4\xC3\xB6!");
+        } else {
+            EXPECT_EQ(readFile(dir.path() / "NOTE1"), "Gr\xC3\xBC\xC3\x9F"
+                                                      "e\r\nZeile 2 \xC3\xA4\xC3\xB6!")
+                << "read as code page 850, written back as UTF-8";
+            EXPECT_EQ(readFile(dir.path() / "NOTE3"), "plain");
+        }
+    }
+}
+
+// What a kill can leave: every file whole, with its old or its new content, and every append
+// that leafctl saw confirmed still there.
+class CrashRounds {
+public:
+    explicit CrashRounds(const ProgramDirectory& dir) : dir_(dir) {}
+
+    // Appends tokens to notes 1 to 3 in turn until a request fails, which only the kill makes one
+    // do; the token of that request may or may not have been saved.
+    void appendUntilKilled(int round) {
+        for (int i = 0;; ++i) {
+            const int n = i % Notes + 1;
+            const std::string token = "r" + std::to_string(round) + "i" + std::to_string(i) + ";";
+            if (answer(dir_, {"APPENDTEXT", std::to_string(n), token}) != n) {
+                inFlight_[n] = token;
+                return;
+            }
+            confirmed_[n] += token;
+        }
+    }
+
+    void run(int round, std::chrono::milliseconds before) {
+        const pid_t pid = dir_.startReady();
+        for (int n = 1; n <= Notes; ++n)
+            if (answer(dir_, {"EXIST", std::to_string(n)}) != n) answer(dir_, {"CREATE", std::to_string(n)});
+        std::thread appender([&] { appendUntilKilled(round); });
+        std::this_thread::sleep_for(before);
+        ::kill(pid, SIGKILL);
+        WaitForExit(pid, 20s);
+        appender.join();
+    }
+
+    void expectWhole() const {
+        for (int n = 1; n <= Notes; ++n) {
+            const fs::path file = dir_.path() / ("NOTE" + std::to_string(n));
+            const std::string content = fs::exists(file) ? readFile(file) : "";
+            EXPECT_EQ(content, confirmed_[n])
+                << "NOTE" << n << " holds \"" << content << "\", confirmed \"" << confirmed_[n] << '"';
+        }
+        const std::string ini = readFile(dir_.path() / "MEMOLEAF.INI");
+        const prf::Bytes bytes(ini.begin(), ini.end());
+        EXPECT_TRUE(prf::parseProfile(bytes).ok()) << "the profile is whole";
+        for (const auto& entry : fs::directory_iterator(dir_.path()))
+            EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+    }
+
+    // An append in flight at the kill may or may not have been saved; the file must say which.
+    void settleInFlight() {
+        for (int n = 1; n <= Notes; ++n) {
+            const fs::path file = dir_.path() / ("NOTE" + std::to_string(n));
+            const std::string content = fs::exists(file) ? readFile(file) : "";
+            if (!inFlight_[n].empty() && content == confirmed_[n] + inFlight_[n]) confirmed_[n] = content;
+            inFlight_[n].clear();
+        }
+    }
+
+private:
+    static constexpr int Notes = 3;
+    const ProgramDirectory& dir_;
+    std::array<std::string, Notes + 1> confirmed_{}, inFlight_{};
+};
+
+TEST(StoreProcess, FiftyKillsWhileTextIsAppendedLoseNothingConfirmed) {
+    ProgramDirectory dir;
+    CrashRounds rounds(dir);
+    std::mt19937 random(20261220);
+    std::uniform_int_distribution<int> moment(20, 400);
+    for (int round = 0; round < 50; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        rounds.run(round, std::chrono::milliseconds(moment(random)));
+        rounds.settleInFlight();
+        rounds.expectWhole();
+        if (::testing::Test::HasFailure()) break;
+    }
 }
 
 } // namespace
