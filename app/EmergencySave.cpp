@@ -20,8 +20,11 @@ std::thread::id windowThread;
 // destroyed, only written.
 void saveOnExit() {
     if (!armed.exchange(false) || std::this_thread::get_id() != windowThread) return;
-    for (LONG n = 1; n <= MaxNoteNumber; ++n)
-        if (auto* note = static_cast<NoteRecord*>(GetNote(n))) SaveNote(*note);
+    {
+        DeferredProfileFlush batch;
+        for (LONG n = 1; n <= MaxNoteNumber; ++n)
+            if (NoteRecord* note = GetNote(n)) SaveNote(*note);
+    }
     WriteGlobalSettings();
     PrfCloseProfile(Profile);
     Profile = NULLHANDLE;

@@ -1,5 +1,6 @@
 // memoleaf: one note manager per program directory. Sets up the control block and the control
 // server, runs the application object, then stops the server and releases everything.
+#include "app/EmergencySave.h"
 #include "app/NoteApplication.h"
 #include "app/ShutdownSignals.h"
 #include "control/ControlBlock.h"
@@ -94,7 +95,9 @@ int main() {
 
     Application.Init();
     PostQuitOnShutdownSignals(MessageQueue);
+    ArmEmergencySave();
     Application.Run();
+    DisarmEmergencySave();
     // From here on the launcher takes no more work, and a start in this directory waits for this
     // process to go instead of handing its new note to a manager that is closing.
     TheControlBlock->TargetWindow = NULLHANDLE;

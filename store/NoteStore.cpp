@@ -225,7 +225,8 @@ void buildNote(LONG n, NoteRecord*& last) {
 } // namespace
 
 void SaveNote(NoteRecord& note) {
-    if (!NotesLoaded || note.Retired) return;
+    // A record that has left its slot is being disposed: its editor is gone or going.
+    if (!NotesLoaded || note.Retired || GetNote(note.NoteNumber) != &note) return;
     TextSaveResult result;
     const bool wasChanged = note.TextChanged;
     {

@@ -3,6 +3,7 @@
 #include "core/Globals.h"
 #include "core/NoteTable.h"
 #include "core/ProfileRoutines.h"
+#include "note/NoteIds.h"
 #include "note/NoteRecord.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
@@ -22,7 +23,8 @@ HINI recoveredProfile = NULLHANDLE;
 
 // A text that the profile store will cut keeps its full form in a file of its own first.
 bool keepFullText(const NoteRecord& note, std::vector<std::string>& kept) {
-    if (ExportEditorText(note.EditWindow, MLFIE_NOTRANS).size() <= ProfileStoreLimit) return true;
+    if (ExportEditorText(note.EditWindow, MLFIE_NOTRANS).size() <= static_cast<std::size_t>(ProfileTextLimit))
+        return true;
     const std::string text = ExportEditorText(note.EditWindow, MLFIE_CFTEXT);
     const std::string name = FullTextFileName(note.NoteNumber);
     if (DosReplaceFile((ProgramDirectory + name).c_str(), text.data(), static_cast<ULONG>(text.size())) !=

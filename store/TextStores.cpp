@@ -2,6 +2,7 @@
 
 #include "core/Framework.h"
 #include "core/Globals.h"
+#include "note/NoteIds.h"
 #include "note/NoteRecord.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
@@ -132,7 +133,7 @@ TextSaveResult SaveNoteTextToProfile(NoteRecord& note) {
     }
     if (!note.TextChanged) return TextSaveResult::Written;
     std::string text = ExportEditorText(note.EditWindow, MLFIE_NOTRANS);
-    text.resize(utf8::fitPrefix(text, ProfileStoreLimit));
+    text.resize(utf8::fitPrefix(text, static_cast<std::size_t>(ProfileTextLimit)));
     if (!PrfWriteProfileData(Profile, appOf(note).c_str(), "NoteText", text.data(),
                              static_cast<ULONG>(text.size())))
         return TextSaveResult::Failed;
@@ -173,7 +174,7 @@ bool LoadNoteTextFromProfile(NoteRecord& note) {
     bytes.resize(size);
     bool recoded = false;
     std::string text = decoded(std::move(bytes), recoded);
-    text.resize(utf8::fitPrefix(text, ProfileStoreLimit));
+    text.resize(utf8::fitPrefix(text, static_cast<std::size_t>(ProfileTextLimit)));
     ImportEditorText(note.EditWindow, text, MLFIE_NOTRANS);
     return recoded;
 }

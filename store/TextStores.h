@@ -10,9 +10,6 @@
 
 class NoteRecord;
 
-// The most a note's text may take in the profile store.
-inline constexpr ULONG ProfileStoreLimit = 32767;
-
 // How an import into a note went.
 enum class ImportResult {
     Imported,  // the whole file is in the note

@@ -4,17 +4,24 @@
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
 #include "platform/prf/ProfileFormat.h"
+#include "platform/win/Win.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <array>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <thread>
+
+extern char** environ;
 
 namespace {
 
@@ -55,6 +62,66 @@ TEST(StoreProcess, TermIntAndHupEndThroughTheNormalShutdown) {
         EXPECT_TRUE(hasGlobalKey(dir.path() / "MEMOLEAF.INI", "WordWrapIsStandard"))
             << "the settings are written at shutdown";
     }
+}
+
+// An X server of the test's own, so that the test can take it away.
+class PrivateXServer {
+public:
+    PrivateXServer() {
+        int fds[2];
+        if (pipe(fds) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const char* argv[] = {"Xvfb",        "-displayfd", "3",   "-screen", "0",
+                              "1024x768x24", "-nolisten",  "tcp", nullptr};
+        posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        char number[16] = {};
+        const ssize_t got = read(fds[0], number, sizeof number - 1);
+        close(fds[0]);
+        if (got > 0) display_ = ":" + std::string(number, static_cast<std::size_t>(got - 1));
+    }
+    ~PrivateXServer() { end(); }
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    const std::string& display() const { return display_; }
+    void end() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        WaitForExit(pid_, 20s);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::string display_;
+};
+
+TEST(StoreProcess, TheXConnectionClosingStillSavesTheNotesAndTheProfile) {
+    PrivateXServer x;
+    ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
+    ProgramDirectory dir;
+    dir.expectInErrors("X11 connection broke");
+    const pid_t pid = dir.startMemoleaf({{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
+    ASSERT_TRUE(Eventually([&] { return dir.leafctl({"NOOP"}).exitStatus == 0; }, 20s));
+    ASSERT_EQ(answer(dir, {"APPENDTEXT", "1", "text"}), 1);
+    // Moved by leafctl, the note's place is stored only by its next save.
+    ASSERT_EQ(answer(dir, {"SETPOSXY", "1", "123", "45"}), 0);
+    x.end();
+    EXPECT_TRUE(WaitForExit(pid, 20s).has_value());
+    EXPECT_TRUE(hasGlobalKey(dir.path() / "MEMOLEAF.INI", "WordWrapIsStandard"))
+        << "the settings were written";
+    const HINI ini = PrfOpenProfile(NULLHANDLE, (dir.path() / "MEMOLEAF.INI").c_str());
+    SWP place{};
+    ULONG cb = sizeof place;
+    EXPECT_TRUE(PrfQueryProfileData(ini, "NOTE1", "NotePos", &place, &cb));
+    PrfCloseProfile(ini);
+    EXPECT_EQ(place.x, 123);
+    EXPECT_EQ(readFile(dir.path() / "NOTE1"), "text");
 }
 
 TEST(StoreProcess, AProfileThatIsNoPlainFileIsLeftAloneAndTheStartEnds) {

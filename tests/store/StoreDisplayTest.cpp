@@ -1,0 +1,52 @@
+// memoleaf on a real X server: text typed into a note reaches its file about a second after the
+// typing stops, with no focus change, and comes back after an exit and a restart.
+#include "tests/control/ProcessHarness.h"
+#include "tests/support/Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string trimmed(std::string s) {
+    s.erase(s.find_last_not_of('\n') + 1);
+    return s;
+}
+
+std::string visibleWindow(const std::string& pattern) {
+    return trimmed(
+        commandOutput("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null | head -n1"));
+}
+
+TEST(StoreDisplay, TypedTextIsSavedWhenTheTypingStopsAndSurvivesARestart) {
+    ProgramDirectory dir;
+    pid_t pid = dir.startMemoleaf();
+    std::string note;
+    ASSERT_TRUE(EventuallyOnScreen([&] { return !(note = visibleWindow("^Note 1$")).empty(); }, 30s));
+    ASSERT_TRUE(
+        EventuallyOnScreen([&] { return trimmed(commandOutput("xdotool getactivewindow")) == note; }));
+    commandOutput("xdotool type --delay 40 'Typed words'");
+    EXPECT_TRUE(EventuallyOnScreen([&] { return readFile(dir.path() / "NOTE1") == "Typed words"; }))
+        << "saved without a focus change: " << readFile(dir.path() / "NOTE1");
+
+    EXPECT_EQ(dir.leafctl({"EXIT"}).exitStatus, 0);
+    EXPECT_EQ(WaitForExit(pid, 20s), std::optional<int>(0));
+    pid = dir.startReady();
+    EXPECT_EQ(dir.leafctl({"APPENDTEXT", "1", "!"}).exitStatus, 1);
+    EXPECT_EQ(readFile(dir.path() / "NOTE1"), "Typed words!");
+    EXPECT_EQ(dir.leafctl({"EXIT"}).exitStatus, 0);
+    EXPECT_EQ(WaitForExit(pid, 20s), std::optional<int>(0));
+}
+
+} // namespace
