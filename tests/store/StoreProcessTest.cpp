@@ -106,8 +106,11 @@ TEST(StoreProcess, TheXConnectionClosingStillSavesTheNotesAndTheProfile) {
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start";
     ProgramDirectory dir;
     dir.expectInErrors("X11 connection broke");
+    dir.expectInErrors("fatal IO error");
     const pid_t pid = dir.startMemoleaf({{"DISPLAY", x.display()}, {"QT_QPA_PLATFORM", "xcb"}});
-    ASSERT_TRUE(Eventually([&] { return dir.leafctl({"NOOP"}).exitStatus == 0; }, 20s));
+    ASSERT_TRUE(Eventually([&] { return dir.leafctl({"NOOP"}).exitStatus == 0; }, 20s))
+        << dir.memoleafErrors() << " exit " << WaitForExit(pid, 1s).value_or(-1) << " display "
+        << x.display();
     ASSERT_EQ(answer(dir, {"APPENDTEXT", "1", "text"}), 1);
     // Moved by leafctl, the note's place is stored only by its next save.
     ASSERT_EQ(answer(dir, {"SETPOSXY", "1", "123", "45"}), 0);
