@@ -58,8 +58,9 @@ LONG extent(LONG value) {
 }
 
 void create(LONG n) {
-    if (NoteCount >= NoteNumberLimit) return;
+    // The count is the window thread's too: read under the lock.
     NotesLock lock;
+    if (NoteCount >= NoteNumberLimit) return;
     if (n == 0) n = Notes.lowestFreeNumber();
     // A number outside the table names no note; taken as given it could wrap onto one.
     if (n < 1 || n > NoteNumberLimit || NoteExists(n)) return;

@@ -1,6 +1,6 @@
 // What one scripted request costs: a whole leafctl process beside the cheapest process there is
 // (/bin/true), started and reaped the same way, and the exchange alone, against a real memoleaf
-// running in a temporary program directory (offscreen).
+// running in a temporary program directory (offscreen), with one note and with a thousand.
 #include "ProcessHarness.h"
 
 #include "control/LeafctlClient.h"
@@ -26,6 +26,25 @@ struct RunningManager {
 
 RunningManager& manager() {
     static auto instance = std::make_unique<RunningManager>();
+    return *instance;
+}
+
+constexpr int LoadedNotes = 1000;
+constexpr const char* MeasuredNote = "500";
+
+// A manager with a thousand notes with text, made through the exchange.
+RunningManager& manager1000() {
+    static auto instance = [] {
+        auto running = std::make_unique<RunningManager>();
+        const std::string directory = running->dir.path().string() + "/";
+        for (int n = 1; n <= LoadedNotes; ++n) {
+            if (n > 1) RunLeafctl(std::vector<std::string>{"CREATE"}, directory, "/");
+            RunLeafctl(std::vector<std::string>{"APPENDTEXT", std::to_string(n), "note " + std::to_string(n)},
+                       directory, "/");
+        }
+        RunLeafctl(std::vector<std::string>{"DISPLAY", MeasuredNote}, directory, "/");
+        return running;
+    }();
     return *instance;
 }
 
@@ -59,6 +78,37 @@ void LeafctlNoopProcess(benchmark::State& state) {
         if (runProcess(leafctl, {"NOOP"}) != 0) state.SkipWithError("leafctl NOOP failed");
 }
 BENCHMARK(LeafctlNoopProcess)->Unit(benchmark::kMicrosecond);
+
+void GetPosXWith1000Notes(benchmark::State& state) {
+    const std::string leafctl = (manager1000().dir.path() / "leafctl").string();
+    for (auto _ : state)
+        if (runProcess(leafctl, {"GETPOSX", MeasuredNote}) < 0) state.SkipWithError("leafctl GETPOSX failed");
+}
+BENCHMARK(GetPosXWith1000Notes)->Unit(benchmark::kMicrosecond);
+
+void ShowWith1000Notes(benchmark::State& state) {
+    const std::string leafctl = (manager1000().dir.path() / "leafctl").string();
+    for (auto _ : state)
+        if (runProcess(leafctl, {"SHOW", MeasuredNote}) != 0) state.SkipWithError("leafctl SHOW failed");
+}
+BENCHMARK(ShowWith1000Notes)->Unit(benchmark::kMicrosecond);
+
+// Two leafctl runs: a new note and its first text; the note is deleted again outside the timing.
+void CreateAndAppendWith1000Notes(benchmark::State& state) {
+    RunningManager& running = manager1000();
+    const std::string leafctl = (running.dir.path() / "leafctl").string();
+    const std::string directory = running.dir.path().string() + "/";
+    const std::string number = std::to_string(LoadedNotes + 1);
+    for (auto _ : state) {
+        if (runProcess(leafctl, {"CREATE", number}) != ((LoadedNotes + 1) & 0xFF) ||
+            runProcess(leafctl, {"APPENDTEXT", number, "a new note"}) != ((LoadedNotes + 1) & 0xFF))
+            state.SkipWithError("CREATE or APPENDTEXT failed");
+        state.PauseTiming();
+        RunLeafctl(std::vector<std::string>{"DELETE", number}, directory, "/");
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(CreateAndAppendWith1000Notes)->Unit(benchmark::kMillisecond);
 
 void ThousandProcessesInARow(benchmark::State& state) {
     const ProgramDirectory& dir = manager().dir;

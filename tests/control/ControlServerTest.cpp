@@ -305,3 +305,13 @@ TEST_F(ControlServerTest, NumbersFromAnyClientAreCheckedOnTheServer) {
     EXPECT_EQ(rawRequest(CMD_GETPOSX, 7), -32768);
     EXPECT_EQ(rawRequest(CMD_GETPOSY, 7), 32767);
 }
+
+TEST_F(ControlServerTest, CreateRefusesOnceThereAre9999Notes) {
+    makeNote(1);
+    NoteCount = NoteNumberLimit; // as if 9 999 notes existed
+    expect({"CREATE"}, 0, "0\n");
+    expect({"CREATE", "5"}, 0, "0\n");
+    EXPECT_FALSE(NoteExists(5));
+    NoteCount = 1;
+    expect({"CREATE", "5"}, 5, "5\n");
+}
