@@ -124,8 +124,10 @@ void NoteRecord::CreateWindow() {
     NoteMenu = systemPullDown(SysMenuWindow);
     addSystemMenuItems();
     createEditControl();
-    OldEditProc = WinSubclassWindow(EditWindow, EditSubclassProc);
-    OldFrameProc = WinSubclassWindow(FrameWindow, FrameSubclassProc);
+    // One procedure serves every note: a note whose window could not be made must not take it
+    // away from the others.
+    if (const PFNWP editProc = WinSubclassWindow(EditWindow, EditSubclassProc)) OldEditProc = editProc;
+    if (const PFNWP frameProc = WinSubclassWindow(FrameWindow, FrameSubclassProc)) OldFrameProc = frameProc;
     if (SaveToIni) WinSendMsg(EditWindow, MLM_SETTEXTLIMIT, MPFROMLONG(ProfileTextLimit), 0);
     ApplyStandardFont(EditWindow);
     ApplyStandardColors(EditWindow);
