@@ -138,6 +138,9 @@ void visit(ProgramDirectory& dir, const std::string& name, const std::string& la
                "the system menu");
     shoot("note-system-menu-" + language + ".png");
     closeMenu(windows);
+    // Shift+Esc: the window manager keeps Alt+Space for its own window menu.
+    openMenuBy("xdotool key shift+Escape", "the system menu from the keyboard");
+    closeMenu(windows);
     openMenuBy("xdotool mousemove " + std::to_string(two.x + two.w / 2) + " " +
                    std::to_string(two.y + two.h / 2) + " click 3",
                "the pop-up menu");
