@@ -271,8 +271,8 @@ void win::frameTitleChanged(HWND frame) {
     WinQueryWindowText(frame, sizeof title, title);
     Lock lock(state().lock);
     // The title bar shows the frame's text also while it is detached.
-    for (auto& [h, w] : state().windows)
-        if (w->owner == frame && w->id == FID_TITLEBAR) {
+    for (HWND h : ownedBy(frame))
+        if (Window* w = findQuiet(h); w && w->id == FID_TITLEBAR) {
             w->text = title;
             state().refreshes.insert(h);
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <unordered_set>
 
 #include "platform/win/WinPrivate.h"
 
@@ -16,17 +17,23 @@ HWND inheritsFrom(const Window& w) {
 }
 
 // Windows whose value of id now comes from hwnd: hwnd first, then the inheriting ones in order of
-// creation. They redraw.
+// creation. They redraw. Found downwards from hwnd (what it owns, its children without an owner),
+// so that one window's change costs what inherits from it, not every window there is.
 std::vector<HWND> affectedBy(HWND hwnd, ULONG id) {
-    std::vector<HWND> out;
-    for (auto& [h, w] : state().windows) {
-        for (Window* v = w.get(); v; v = findQuiet(inheritsFrom(*v))) {
-            if (v->handle == hwnd) {
+    std::vector<HWND> out{hwnd};
+    std::unordered_set<HWND> seen{hwnd};
+    for (size_t i = 0; i < out.size(); ++i) {
+        const HWND from = out[i];
+        auto take = [&](HWND h) {
+            const Window* v = findQuiet(h);
+            if (v && inheritsFrom(*v) == from && !v->presParams.count(id) && seen.insert(h).second)
                 out.push_back(h);
-                break;
-            }
-            if (v->presParams.count(id)) break;
-        }
+        };
+        for (HWND h : ownedBy(from))
+            take(h);
+        if (const Window* w = findQuiet(from))
+            for (HWND c : w->children)
+                take(c);
     }
     std::sort(out.begin(), out.end(),
               [hwnd](HWND a, HWND b) { return a != b && (a == hwnd || (b != hwnd && a < b)); });

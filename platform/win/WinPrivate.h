@@ -91,6 +91,7 @@ struct Accelerators {
 struct State {
     std::mutex lock;
     std::unordered_map<HWND, std::unique_ptr<Window>> windows;
+    std::unordered_map<HWND, std::vector<HWND>> owned; // the windows each window owns
     std::map<std::string, std::unique_ptr<WindowClass>> classes;
     std::unordered_map<HMQ, std::unique_ptr<MessageQueue>> queues;
     std::unordered_map<HACCEL, Accelerators> accelTables;
@@ -124,6 +125,9 @@ HWND frameOf(HWND hwnd);    // nearest WC_FRAME ancestor or self; NULLHANDLE if 
 bool isFrame(const Window& w);
 bool isVisibleTree(HWND hwnd); // the window and all its ancestors up to the desktop are visible
 void markDirty(HWND hwnd);     // its top-level tree needs a view sync
+// Keeps State::owned in step when a window's owner changes (NULLHANDLE: none).
+void setOwner(Window& w, HWND owner);
+const std::vector<HWND>& ownedBy(HWND owner);
 void wakeQueue(MessageQueue& q);
 void installDesktop(); // HWND_DESKTOP and HWND_OBJECT records
 

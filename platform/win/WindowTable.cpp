@@ -79,6 +79,24 @@ void wakeQueue(MessageQueue& q) {
     if (q.toolkit && state().backend) state().backend->wake();
 }
 
+void setOwner(Window& w, HWND owner) {
+    if (w.owner) {
+        auto it = state().owned.find(w.owner);
+        if (it != state().owned.end()) {
+            std::erase(it->second, w.handle);
+            if (it->second.empty()) state().owned.erase(it);
+        }
+    }
+    w.owner = owner;
+    if (owner) state().owned[owner].push_back(w.handle);
+}
+
+const std::vector<HWND>& ownedBy(HWND owner) {
+    static const std::vector<HWND> none;
+    auto it = state().owned.find(owner);
+    return it == state().owned.end() ? none : it->second;
+}
+
 void markDirty(HWND hwnd) {
     const HWND top = topLevelOf(hwnd);
     if (!top) return;

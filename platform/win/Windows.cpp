@@ -73,7 +73,9 @@ void removeTree(HWND hwnd) {
     if (Window* w = findQuiet(hwnd)) unlink(*w);
     for (HWND h : tree) {
         auto it = state().windows.find(h);
-        const Window& w = *it->second;
+        Window& w = *it->second;
+        setOwner(w, NULLHANDLE);
+        state().owned.erase(h); // what it owned keeps a dead owner handle, as before
         if (w.loadedAccel) state().accelTables.erase(w.loadedAccel);
         if (w.icon) icons.push_back(w.icon);
         dead.push_back(std::move(it->second));
@@ -117,7 +119,6 @@ HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x
         w->handle = handle = allocateWindowHandle();
         w->cls = cls->second.get();
         w->proc = w->cls->proc;
-        w->owner = owner;
         w->id = id;
         w->style = style;
         w->x = x;
@@ -129,6 +130,7 @@ HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x
         w->presParams = std::move(initial); // its own from the start: WM_CREATE can query them
         w->queue = q;
         link(*w, *p, insertBehind == HWND_BOTTOM ? HWND_BOTTOM : insertBehind ? insertBehind : HWND_TOP);
+        setOwner(*w, owner);
         state().windows.emplace(handle, std::move(w));
         markDirty(handle);
     }
@@ -190,7 +192,7 @@ BOOL WinSetOwner(HWND hwnd, HWND newOwner) {
     Lock lock(state().lock);
     Window* w = find(hwnd);
     if (!w || (newOwner && !find(newOwner))) return FALSE;
-    w->owner = newOwner;
+    setOwner(*w, newOwner);
     return TRUE;
 }
 

@@ -251,6 +251,22 @@ TEST_F(WinTest, PresentationParametersRoundTripAndInherit) {
         << "a zero-length font leaves no font of its own";
     WinRemovePresParam(client, PP_FONTNAMESIZE);
     EXPECT_EQ(WinQueryPresParam(edit, PP_FONTNAMESIZE, 0, nullptr, sizeof buf, buf, 0), 0u);
+
+    // Without an owner the edit control inherits from its parent; given one again, from that.
+    WinSetOwner(edit, NULLHANDLE);
+    MessageLog::instance().clear();
+    WinSetPresParam(frame, PP_FONTNAMESIZE, sizeof font, font);
+    WinSetPresParam(client, PP_FOREGROUNDCOLOR, 3, bgr);
+    expectSequence({{client, WM_PRESPARAMCHANGED, PP_FONTNAMESIZE, 0},
+                    {edit, WM_PRESPARAMCHANGED, PP_FONTNAMESIZE, 0},
+                    {client, WM_PRESPARAMCHANGED, PP_FOREGROUNDCOLOR, 0}},
+                   "the parent's change reaches it, the former owner's does not");
+    WinSetOwner(edit, client);
+    MessageLog::instance().clear();
+    WinSetPresParam(client, PP_FOREGROUNDCOLOR, 3, bgr);
+    expectSequence({{client, WM_PRESPARAMCHANGED, PP_FOREGROUNDCOLOR, 0},
+                    {edit, WM_PRESPARAMCHANGED, PP_FOREGROUNDCOLOR, 0}},
+                   "owned again");
 }
 
 // What a window saw of its own presentation parameters while it was being created.
