@@ -13,6 +13,8 @@
 #include "store/NoteStore.h"
 #include "store/Settings.h"
 
+#include <cstdio>
+
 void NoteApplication::Init() {
     ApplicationObject::Init();
     loadLanguageModule();
@@ -67,7 +69,15 @@ void NoteApplication::readDesktopSize() {
 void NoteApplication::openProfile() {
     // What a writer killed half-way through a replacement left beside the profile and the notes.
     DosRemoveReplacementLeftovers(ProgramDirectory.c_str());
-    Profile = PrfOpenProfile(AnchorBlock, (ProgramDirectory + "MEMOLEAF.INI").c_str());
+    const std::string path = ProgramDirectory + "MEMOLEAF.INI";
+    Profile = PrfOpenProfile(AnchorBlock, path.c_str());
+    // Running on without a profile would let the user write notes that are never saved.
+    if (Profile == NULLHANDLE) {
+        std::fprintf(stderr,
+                     "memoleaf: the profile %s can be neither read nor created; nothing could be saved.\n",
+                     path.c_str());
+        DosExit(EXIT_PROCESS, 1);
+    }
 }
 
 void NoteApplication::disposeNotes() {

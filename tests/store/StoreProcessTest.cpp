@@ -151,6 +151,17 @@ TEST(StoreProcess, AProfileThatIsNoPlainFileIsLeftAloneAndTheStartEnds) {
     }
 }
 
+TEST(StoreProcess, AProfileThatCannotBeCreatedEndsTheStartWithAMessage) {
+    ProgramDirectory dir;
+    fs::create_symlink("missing/directory/MEMOLEAF.INI", dir.path() / "MEMOLEAF.INI");
+    dir.expectInErrors("MEMOLEAF.INI");
+    const pid_t pid = dir.startMemoleaf();
+    EXPECT_EQ(WaitForExit(pid, 20s), std::optional<int>(1));
+    const std::string said = dir.memoleafErrors();
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_TRUE(fs::is_symlink(dir.path() / "MEMOLEAF.INI"));
+}
+
 TEST(StoreProcess, TheLeftoversOfAKilledWriterAreSweptAtStart) {
     ProgramDirectory dir;
     for (const char* name : {".MEMOLEAF.INI.tmp-Ab12Cd", ".NOTE4.tmp-000000"})
