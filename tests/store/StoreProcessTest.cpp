@@ -79,10 +79,13 @@ public:
         posix_spawnp(&pid_, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         close(fds[1]);
-        char number[16] = {};
-        const ssize_t got = read(fds[0], number, sizeof number - 1);
+        // The server writes its display number and a line break once it accepts connections.
+        std::string number;
+        char c = 0;
+        while (read(fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
         close(fds[0]);
-        if (got > 0) display_ = ":" + std::string(number, static_cast<std::size_t>(got - 1));
+        if (!number.empty()) display_ = ":" + number;
     }
     ~PrivateXServer() { end(); }
     PrivateXServer(const PrivateXServer&) = delete;
