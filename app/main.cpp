@@ -6,6 +6,7 @@
 #include "control/ControlBlock.h"
 #include "control/ControlSetup.h"
 #include "core/Globals.h"
+#include "core/HandOver.h"
 #include "platform/dos/Dos.h"
 #include "platform/win/Display.h"
 #include "platform/win/Win.h"
@@ -100,7 +101,7 @@ int main() {
     DisarmEmergencySave();
     // From here on the launcher takes no more work, and a start in this directory waits for this
     // process to go instead of handing its new note to a manager that is closing.
-    TheControlBlock->TargetWindow = NULLHANDLE;
+    SetHandOverWindow(NULLHANDLE);
     Application.Done();
 
     StopControlServer();

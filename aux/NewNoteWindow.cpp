@@ -17,7 +17,7 @@ void NewNoteWindow::Init() {
     ResourceId = 11000;
     ResourceModule = LanguageModule;
     WindowObject::Init(title.c_str(), "NewNoteWindow", FCF_ICON | FCF_TASKLIST);
-    if (TheControlBlock) TheControlBlock->TargetWindow = FrameWindow;
+    SetHandOverWindow(FrameWindow);
 }
 
 MRESULT NewNoteWindow::WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {

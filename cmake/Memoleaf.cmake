@@ -24,6 +24,13 @@ if(MEMOLEAF_SANITIZE)
     endif()
 endif()
 
+# The fuzz build instruments every library for coverage, so that the fuzzers steer by the code
+# they test, not only by their own entry points.
+if(MEMOLEAF_FUZZ)
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+    add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Everything the ThreadSanitizer run needs, so that it need not build the whole tree.
 add_custom_target(memoleaf_threads_tests)
 
@@ -93,7 +100,8 @@ function(memoleaf_fuzzer name)
     add_executable(${name}_regression ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/FuzzReplay.cpp)
     target_link_libraries(${name}_regression PRIVATE memoleaf_options ${ARG_LIBS})
     add_test(NAME ${name}_regression COMMAND ${name}_regression ${ARG_CORPUS})
-    set_tests_properties(${name}_regression PROPERTIES TIMEOUT 300 LABELS "unit;fuzz")
+    set_tests_properties(${name}_regression PROPERTIES TIMEOUT 300 LABELS "unit;fuzz" ENVIRONMENT
+        "QT_QPA_PLATFORM=offscreen;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/support/lsan-system.supp")
     if(MEMOLEAF_FUZZ)
         add_executable(${name} ${ARG_SOURCES})
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)

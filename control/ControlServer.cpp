@@ -32,6 +32,11 @@ public:
     NotesLock& operator=(const NotesLock&) = delete;
 };
 
+// A field of the shared block, which the compiler must not read a second time.
+LONG readOnce(const LONG& field) {
+    return static_cast<const volatile LONG&>(field);
+}
+
 HWND noteFrame(LONG n) {
     const NoteRecord* note = GetNote(n);
     return note ? note->FrameWindow : NULLHANDLE;
@@ -43,18 +48,9 @@ void handOver(ULONG msg, LONG n) {
     BeginHandOver();
     // Without a launcher (before it exists, and from the start of shutdown on) a post to the null
     // window would land in this thread's own queue and never be answered.
-    const HWND target = block().TargetWindow;
+    const HWND target = HandOverWindow();
     if (target && WinPostMsg(target, msg, MPFROMLONG(n), 0)) DosWaitEventSem(ReplyEvent, SEM_INDEFINITE_WAIT);
     block().Result = HandOverDone() ? n : 0;
-}
-
-// Any client may write the block: a number it sends is taken only within what it can mean.
-LONG position(LONG value) {
-    return std::clamp(value, MinCoordinate, MaxCoordinate);
-}
-
-LONG extent(LONG value) {
-    return std::clamp(value, LONG{0}, MaxCoordinate);
 }
 
 void create(LONG n) {
@@ -132,11 +128,7 @@ void exist(LONG n) {
     if (NoteExists(n)) block().Result = n;
 }
 
-// The numbers are positions for the moves and sizes for the resizes.
-void serveGeometry(LONG code, LONG n, LONG number1, LONG number2) {
-    const bool sizing = code == CMD_SETSIZEX || code == CMD_SETSIZEY || code == CMD_SETSIZEXY;
-    const LONG a = sizing ? extent(number1) : position(number1);
-    const LONG b = sizing ? extent(number2) : position(number2);
+void serveGeometry(LONG code, LONG n, LONG a, LONG b) {
     switch (code) {
     case CMD_CENTER:
         reposition(n, SWP_MOVE, [](SWP& s) {
@@ -158,10 +150,23 @@ void serveGeometry(LONG code, LONG n, LONG number1, LONG number2) {
     }
 }
 
-// Carries out one request of the block (any code but 0), writing its Result; ServerMutex is held.
-void serveRequest(LONG code) {
-    const LONG n = block().NoteNumber;
-    switch (code) {
+} // namespace
+
+ControlRequest ReadControlRequest(const ControlBlock& shared) {
+    // Any client may write the block at any time: each field is read once, and a number is taken
+    // only within what it can mean (positions for the moves, sizes for the resizes).
+    const LONG code = readOnce(shared.CommandCode);
+    const LONG number1 = readOnce(shared.Number1);
+    const LONG number2 = readOnce(shared.Number2);
+    const bool sizing = code == CMD_SETSIZEX || code == CMD_SETSIZEY || code == CMD_SETSIZEXY;
+    const LONG low = sizing ? 0 : MinCoordinate;
+    return {code < CMD_STOP || code > CMD_LAST ? CMD_NOOP : code, readOnce(shared.NoteNumber),
+            std::clamp(number1, low, MaxCoordinate), std::clamp(number2, low, MaxCoordinate)};
+}
+
+void ServeControlRequest(const ControlRequest& request) {
+    const LONG n = request.note;
+    switch (request.code) {
     case CMD_CREATE: create(n); break;
     case CMD_DELETE: remove(n); break;
     case CMD_SHOW: show(n); break;
@@ -173,11 +178,9 @@ void serveRequest(LONG code) {
     case CMD_LOAD: load(n); break;
     case CMD_EMPTY: changeText(WMU_EMPTYNOTE, n); break;
     case CMD_APPENDTEXT: changeText(WMU_APPENDTEXT, n); break;
-    default: serveGeometry(code, n, block().Number1, block().Number2); break;
+    default: serveGeometry(request.code, n, request.number1, request.number2); break;
     }
 }
-
-} // namespace
 
 void ControlServer(ULONG) {
     DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, PriorityBoost, 0);
@@ -188,17 +191,18 @@ void ControlServer(ULONG) {
         DosRequestMutexSem(ServerMutex, SEM_INDEFINITE_WAIT);
         // Read once: after DoneEvent the client may release RequestMutex and the next one write
         // its own code into the block.
-        const LONG code = block().CommandCode;
+        const ControlRequest request = ReadControlRequest(block());
+        const LONG code = request.code;
         // The stop request comes from the window thread at shutdown, once the notes are gone. It
         // holds RequestMutex, so no client waits for DoneEvent; it waits for this thread to end
         // and then closes ServerMutex, which nobody takes any more: the thread ends owning it (a
         // later requester would get it as a dead owner's).
         if (code == CMD_STOP) break;
-        serveRequest(code);
+        ServeControlRequest(request);
         // Once EXIT is answered, a start in this directory must wait for this process to go, not
         // hand its new note to the launcher of a manager that is closing.
-        const HWND launcher = block().TargetWindow;
-        if (code == CMD_EXIT) block().TargetWindow = NULLHANDLE;
+        const HWND launcher = HandOverWindow();
+        if (code == CMD_EXIT) SetHandOverWindow(NULLHANDLE);
         DosReleaseMutexSem(ServerMutex);
         ULONG posts = 0;
         DosResetEventSem(block().RequestEvent, &posts);

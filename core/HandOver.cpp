@@ -1,5 +1,6 @@
 #include "core/HandOver.h"
 
+#include "control/ControlBlock.h"
 #include "core/Globals.h"
 #include "platform/dos/Dos.h"
 
@@ -8,6 +9,7 @@
 namespace {
 std::atomic<bool> done{false};
 std::atomic<bool> cut{false};
+std::atomic<HWND> handOverWindow{NULLHANDLE};
 } // namespace
 
 void ReplyToServer(bool carriedOut, bool wasCut) {
@@ -29,4 +31,13 @@ bool HandOverDone() {
 
 bool HandOverCut() {
     return cut.load();
+}
+
+void SetHandOverWindow(HWND frame) {
+    handOverWindow.store(frame);
+    if (TheControlBlock) TheControlBlock->TargetWindow = frame;
+}
+
+HWND HandOverWindow() {
+    return handOverWindow.load();
 }

@@ -60,13 +60,12 @@ void removeStoredData(const NoteRecord& note) {
     PrfWriteProfileData(Profile, appOf(note).c_str(), nullptr, nullptr, 0);
 }
 
-// Text from outside: UTF-8 as it is, anything else as code page 850.
-std::string decoded(std::string bytes, bool& recoded) {
+} // namespace
+
+std::string DecodeStoredText(std::string bytes, bool& recoded) {
     recoded = !utf8::isValid(bytes);
     return recoded ? utf8::fromCp850(bytes) : bytes;
 }
-
-} // namespace
 
 bool QueryEditorLength(HWND editor, LONG& length) {
     WinGetLastError(AnchorBlock);
@@ -173,7 +172,7 @@ bool LoadNoteTextFromProfile(NoteRecord& note) {
     PrfQueryProfileData(Profile, app.c_str(), "NoteText", bytes.data(), &size);
     bytes.resize(size);
     bool recoded = false;
-    std::string text = decoded(std::move(bytes), recoded);
+    std::string text = DecodeStoredText(std::move(bytes), recoded);
     text.resize(utf8::fitPrefix(text, static_cast<std::size_t>(ProfileTextLimit)));
     ImportEditorText(note.EditWindow, text, MLFIE_NOTRANS);
     return recoded;
@@ -183,7 +182,7 @@ ImportResult ImportTextFile(NoteRecord& note, const std::string& path, bool* rec
     std::string bytes;
     if (!RegularFileExists(path) || !readFile(path, bytes)) return ImportResult::Failed;
     bool wasCp850 = false;
-    const std::string text = decoded(std::move(bytes), wasCp850);
+    const std::string text = DecodeStoredText(std::move(bytes), wasCp850);
     if (recoded) *recoded = wasCp850;
     return ImportEditorText(note.EditWindow, text, MLFIE_CFTEXT) ? ImportResult::Imported
                                                                  : ImportResult::Truncated;

@@ -38,6 +38,9 @@ bool LoadNoteTextFromProfile(NoteRecord& note);
 // UTF-8 is read as code page 850 (then *recoded is set, when given).
 ImportResult ImportTextFile(NoteRecord& note, const std::string& path, bool* recoded = nullptr);
 
+// Stored or imported bytes as text: UTF-8 as it is, anything else as code page 850 (then recoded
+// is set).
+std::string DecodeStoredText(std::string bytes, bool& recoded);
 // The editor's whole text in MLFIE_CFTEXT (CR LF) or MLFIE_NOTRANS (LF) form, moved through the
 // editor's 32 768-byte import/export buffer.
 std::string ExportEditorText(HWND editor, ULONG format);

@@ -30,6 +30,7 @@ struct Request {
     std::uint64_t mp1;
     std::uint64_t mp2;
 };
+static_assert(sizeof(Request) == RequestSize);
 
 // A directory that is ours alone, or empty when none can be had safely.
 std::string privateDirectory(const std::string& path) {
@@ -90,22 +91,12 @@ bool writeAll(int fd, const void* data, std::size_t size) {
     return true;
 }
 
-std::uint32_t serve(const Request& request) {
-    const HWND hwnd = request.hwnd;
-    if (request.magic != kMagic || !WinIsWindow(NULLHANDLE, hwnd)) return 0;
-    switch (request.op) {
-    case Op::Post: return WinPostMsg(hwnd, request.msg, request.mp1, request.mp2);
-    case Op::Focus: return WinSetFocus(HWND_DESKTOP, hwnd);
-    }
-    return 0;
-}
-
 void serveConnection(int fd) {
-    Request request{};
+    std::uint8_t request[RequestSize];
     std::uint32_t answer = 0;
     timeval timeout{2, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    if (sameUser(fd) && readAll(fd, &request, sizeof request)) answer = serve(request);
+    if (sameUser(fd) && readAll(fd, request, sizeof request)) answer = serve(request);
     writeAll(fd, &answer, sizeof answer);
     close(fd);
 }
@@ -202,6 +193,20 @@ BOOL broadcast(const Request& request) {
 }
 
 } // namespace
+
+std::uint32_t serve(const std::uint8_t* bytes) {
+    Request request;
+    std::memcpy(&request, bytes, sizeof request);
+    const HWND hwnd = request.hwnd;
+    if (request.magic != kMagic || !WinIsWindow(NULLHANDLE, hwnd)) return 0;
+    switch (request.op) {
+    // The layer's own messages carry pointers into the process that sent them: from another
+    // process only the program's messages come, whose parameters are numbers.
+    case Op::Post: return request.msg >= WM_USER && WinPostMsg(hwnd, request.msg, request.mp1, request.mp2);
+    case Op::Focus: return WinSetFocus(HWND_DESKTOP, hwnd);
+    }
+    return 0;
+}
 
 bool listen() {
     Endpoint& own = endpoint();
