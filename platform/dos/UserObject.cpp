@@ -82,6 +82,9 @@ std::string temporaryPath() {
 }
 
 Fd createTemporary(const std::string& path, std::size_t size, int& error) {
+    // Between its creation and its lock the file looks like a dead creator's leftover: a sweep
+    // in that moment would remove it. The sweeps hold the guard, so the two steps do too.
+    UserGuard guard;
     Fd fd(open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd || fchmod(fd.get(), 0600) != 0 || ftruncate(fd.get(), static_cast<off_t>(size)) != 0 ||
         flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -132,9 +133,9 @@ TEST(CrossProcess, ABlockWhoseCreatorWasKilledCountsAsAbsent) {
     EXPECT_EQ(DosFreeMem(second), NO_ERROR);
 }
 
-// Tries to open, by path, every block object of root, the test's original user.
-bool everyBlockRefusesThisUser() {
-    std::string prefix = "memoleaf." + std::string("0") + ".mem.";
+// Tries to open, by path, every object of the kind ("mem", "sem") of root, the test's original user.
+bool everyObjectRefusesThisUser(const char* kind) {
+    std::string prefix = "memoleaf.0." + std::string(kind) + ".";
     bool sawOne = false;
     for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
         if (!entry.path().filename().string().starts_with(prefix)) continue;
@@ -155,7 +156,7 @@ TEST(CrossProcess, AnotherUserCannotOpenTheBlock) {
     pid_t child = fork();
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-        if (!everyBlockRefusesThisUser()) _exit(101);
+        if (!everyObjectRefusesThisUser("mem")) _exit(101);
         PVOID seen = nullptr;
         _exit(static_cast<int>(DosGetNamedSharedMem(&seen, name.c_str(), PAG_READ)));
     }
@@ -163,6 +164,39 @@ TEST(CrossProcess, AnotherUserCannotOpenTheBlock) {
     waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(static_cast<APIRET>(WEXITSTATUS(status)), ERROR_FILE_NOT_FOUND);
+}
+
+// Runs the peer as the second user: a fresh process, which knows no handle of this one. The
+// program is opened first, since that user may not be allowed into the build directory.
+int asOtherUser(const std::vector<std::string>& args) {
+    pid_t child = fork();
+    if (child == 0) {
+        const int program = open(DOS_PEER_PATH, O_RDONLY | O_CLOEXEC);
+        if (program < 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
+        if (args.empty()) _exit(everyObjectRefusesThisUser("sem") ? 0 : 101);
+        std::vector<char*> argv{const_cast<char*>(DOS_PEER_PATH)};
+        for (const std::string& arg : args)
+            argv.push_back(const_cast<char*>(arg.c_str()));
+        argv.push_back(nullptr);
+        fexecve(program, argv.data(), environ);
+        _exit(102);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(CrossProcess, AnotherUserCannotOpenTheSemaphores) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to a second user id";
+    HEV event = 0;
+    HMTX mutex = 0;
+    ASSERT_EQ(DosCreateEventSem(nullptr, &event, DC_SEM_SHARED, FALSE), NO_ERROR);
+    ASSERT_EQ(DosCreateMutexSem(nullptr, &mutex, DC_SEM_SHARED, FALSE), NO_ERROR);
+    EXPECT_EQ(asOtherUser({}), 0) << "a semaphore object opened by path";
+    EXPECT_EQ(asOtherUser({"open", "event", std::to_string(event)}), static_cast<int>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(asOtherUser({"open", "mutex", std::to_string(mutex)}), static_cast<int>(ERROR_INVALID_HANDLE));
+    EXPECT_EQ(DosCloseEventSem(event), NO_ERROR);
+    EXPECT_EQ(DosCloseMutexSem(mutex), NO_ERROR);
 }
 
 } // namespace
