@@ -1,12 +1,14 @@
 // Fuzzes the control block as the server reads it: any process of the user may write any bytes
 // there. The input is the block; its request is served against three notes on this thread, which
 // is the window thread, and must leave every note where X can hold it and answer what is true.
+// No launcher takes the hand-overs here: they must answer 0 at once, whatever the block names.
 #include "control/ControlBlock.h"
 #include "control/ControlServer.h"
 #include "control/ControlSetup.h"
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/NoteTable.h"
+#include "note/NoteRecord.h"
 #include "platform/Pm.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/MleText.h"
@@ -21,18 +23,6 @@
 
 namespace {
 
-class FuzzNote : public WindowObject {
-public:
-    void Init(LONG n) {
-        SetNote(n, this);
-        WindowObject::Init("Note", "FuzzNote", FCF_TITLEBAR);
-        Notes.countIn(n);
-    }
-    MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) override {
-        return WinDefWindowProc(hwnd, msg, mp1, mp2);
-    }
-};
-
 constexpr std::array<LONG, 3> NoteNumbers{1, 2, NoteNumberLimit};
 constexpr std::size_t OwnWindows = 2 * NoteNumbers.size();
 ApplicationObject application;
@@ -41,17 +31,19 @@ ControlBlock block;
 void setUpOnce() {
     // A handle that names no window here goes to the user's other processes: they are not ours to
     // fuzz, so this process finds none.
+    // The notes keep their files in the program directory.
     static char runtime[] = "/tmp/control-request-fuzz-XXXXXX";
     if (!mkdtemp(runtime)) std::abort();
     setenv("XDG_RUNTIME_DIR", runtime, 1);
     std::atexit([] { std::filesystem::remove_all(runtime); });
+    ProgramDirectory = std::string(runtime) + "/";
     application.Init();
     CreatePrivateSemaphores();
     TheControlBlock = &block;
     DesktopWidth = 1024;
     DesktopHeight = 768;
     for (LONG n : NoteNumbers)
-        MakeObject<FuzzNote>(n);
+        MakeObject<NoteRecord>(n);
 }
 
 void check(bool condition) {
@@ -59,12 +51,12 @@ void check(bool condition) {
 }
 
 // Handles differ from run to run: a small number in TargetWindow stands for one of this process's
-// own windows (a frame or a client), anything else is taken as it is.
+// own windows (a note's frame or its editor), anything else is taken as it is.
 void mapTargetWindow() {
     const HWND target = block.TargetWindow;
     if (target == 0 || target > OwnWindows) return;
-    const WindowObject* note = GetNote(NoteNumbers[(target - 1) / 2]);
-    block.TargetWindow = target % 2 ? note->FrameWindow : note->ClientWindow;
+    const NoteRecord* note = GetNote(NoteNumbers[(target - 1) / 2]);
+    block.TargetWindow = target % 2 ? note->FrameWindow : note->EditWindow;
 }
 
 void placeNotes() {
