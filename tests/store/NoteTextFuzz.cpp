@@ -3,6 +3,7 @@
 // at most 32 767 bytes). Input: byte 0 chooses the store (bit 0 set: the profile); the rest are
 // the stored bytes, UTF-8 or code page 850. What comes out must be valid UTF-8 in its store's
 // line-end form, within the limit, and read back to itself.
+#include "note/NoteIds.h"
 #include "platform/Pm.h"
 #include "platform/text/Utf8.h"
 #include "store/TextStores.h"
@@ -54,17 +55,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 1) return 0;
     const bool profile = data[0] & 1;
     const ULONG format = profile ? MLFIE_NOTRANS : MLFIE_CFTEXT;
-    const LONG limit = profile ? static_cast<LONG>(ProfileStoreLimit) : 0;
+    const LONG limit = profile ? ProfileTextLimit : 0;
     bool recoded = false;
     std::string text =
         DecodeStoredText(std::string(reinterpret_cast<const char*>(data + 1), size - 1), recoded);
     check(utf8::isValid(text));
-    if (profile) text.resize(utf8::fitPrefix(text, ProfileStoreLimit));
+    if (profile) text.resize(utf8::fitPrefix(text, static_cast<std::size_t>(ProfileTextLimit)));
     bool whole = false;
     const std::string saved = roundTrip(text, format, limit, whole);
     check(utf8::isValid(saved));
     if (profile)
-        check(saved.size() <= ProfileStoreLimit);
+        check(saved.size() <= static_cast<std::size_t>(ProfileTextLimit));
     else
         checkFileLineEnds(saved);
     bool again = false;
