@@ -1,0 +1,141 @@
+// memoleaf under Xvfb with a window manager and a system tray: its tray menu opens new notes, shows
+// a note and runs the launchers, and a second start opens exactly one new note.
+#include "ProcessHarness.h"
+#include "tests/support/Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <sstream>
+
+extern char** environ;
+
+namespace {
+
+std::string artifact(const std::string& name) {
+    const char* dir = std::getenv("MEMOLEAF_ARTIFACT_DIR");
+    return std::string(dir ? dir : ".") + "/" + name;
+}
+
+bool shell(const std::string& command) {
+    return std::system(command.c_str()) == 0;
+}
+
+struct TrayIcon {
+    int x = 0, y = 0;
+    bool found = false;
+};
+
+// The centre of memoleaf's icon, docked in the tray's panel.
+TrayIcon findTrayIcon() {
+    TrayIcon icon;
+    EventuallyOnScreen([&] {
+        std::istringstream tree(commandOutput("xwininfo -root -tree"));
+        bool inPanel = false;
+        for (std::string line; std::getline(tree, line);) {
+            if (line.find("(\"panel\" \"trayer\")") != std::string::npos) inPanel = true;
+            if (!inPanel || line.find("(\"memoleaf\"") == std::string::npos) continue;
+            std::istringstream words(line);
+            std::string id;
+            words >> id;
+            const std::string info = commandOutput("xwininfo -id " + id);
+            const auto value = [&](const std::string& key) {
+                const auto at = info.find(key);
+                return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + key.size());
+            };
+            icon.x = value("Absolute upper-left X:") + value("Width:") / 2;
+            icon.y = value("Absolute upper-left Y:") + value("Height:") / 2;
+            icon.found = true;
+            return true;
+        }
+        return false;
+    });
+    return icon;
+}
+
+// The number of memoleaf's windows on screen; a pop-up menu is one more.
+int shownWindows() {
+    const std::string ids = commandOutput("xdotool search --onlyvisible --classname memoleaf 2>/dev/null");
+    return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
+}
+
+// Opens the tray menu, saves a picture of the screen, then picks the item `downs` places down.
+bool choose(const TrayIcon& icon, int downs, const std::string& picture = "") {
+    const int before = shownWindows();
+    if (!shell("xdotool mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3"))
+        return false;
+    if (!EventuallyOnScreen([&] { return shownWindows() > before; })) return false;
+    if (!picture.empty()) screenshotOnceDrawn("root", artifact(picture));
+    std::string keys;
+    for (int i = 0; i < downs; ++i)
+        keys += " Down";
+    return shell("xdotool key" + keys + " Return");
+}
+
+class Process {
+public:
+    explicit Process(const std::string& command) {
+        const std::string c = "exec " + command + " >/dev/null 2>&1";
+        const char* argv[] = {"/bin/sh", "-c", c.c_str(), nullptr};
+        posix_spawn(&pid_, "/bin/sh", nullptr, nullptr, const_cast<char**>(argv), environ);
+    }
+    ~Process() { KillAndReap(pid_); }
+    Process(const Process&) = delete;
+    Process& operator=(const Process&) = delete;
+
+private:
+    pid_t pid_ = -1;
+};
+
+// Hides the note and waits until X has taken its window off the screen.
+bool hide(const ProgramDirectory& dir, const std::string& n) {
+    dir.leafctl({"HIDE", n});
+    return EventuallyOnScreen([&] {
+        return commandOutput("xdotool search --onlyvisible --name '^Note " + n + "' 2>/dev/null").empty();
+    });
+}
+
+long answer(const ProgramDirectory& dir, const std::vector<std::string>& args) {
+    const LeafctlRun run = dir.leafctl(args);
+    return run.output.empty() ? -1 : std::stol(run.output);
+}
+
+} // namespace
+
+TEST(TrayEndToEnd, TheTrayMenuOpensNotesAndLaunchers) {
+    if (!shell("command -v trayer >/dev/null")) GTEST_SKIP() << "no system tray program installed";
+    ProgramDirectory dir;
+    const pid_t memoleaf = dir.startReady();
+    // The tray comes after memoleaf: the icon is docked all the same.
+    Process tray(
+        "trayer --edge top --align right --widthtype pixel --width 120 --height 32 --transparent false");
+    const TrayIcon icon = findTrayIcon();
+    ASSERT_TRUE(icon.found) << windowsOnScreen();
+
+    // New Note, the first item.
+    ASSERT_TRUE(choose(icon, 1, "tray-menu-one-note.png"));
+    EXPECT_TRUE(EventuallyOnScreen([&] { return answer(dir, {"EXIST", "2"}) == 2; })) << "a new note";
+    EXPECT_FALSE(shownWindow("Note 2.*").empty());
+
+    // Note 2 hidden, then chosen by its entry: New Note, Show All, Note 1, Note 2.
+    ASSERT_EQ(answer(dir, {"APPENDTEXT", "2", "from the tray"}), 2);
+    ASSERT_TRUE(hide(dir, "2"));
+    ASSERT_TRUE(choose(icon, 4, "tray-menu-two-notes.png"));
+    EXPECT_FALSE(shownWindow("Note 2.*").empty()) << windowsOnScreen();
+
+    // Show All, the second item, shows the hidden note 1.
+    ASSERT_TRUE(hide(dir, "1"));
+    ASSERT_TRUE(choose(icon, 2));
+    EXPECT_FALSE(shownWindow("Note 1.*").empty()) << windowsOnScreen();
+
+    // A second start opens exactly one new note and ends.
+    const pid_t second = dir.startMemoleaf();
+    EXPECT_EQ(WaitForExit(second, 10s), std::optional<int>(0));
+    EXPECT_TRUE(EventuallyOnScreen([&] { return answer(dir, {"EXIST", "3"}) == 3; }));
+    EXPECT_EQ(answer(dir, {"EXIST", "4"}), 0);
+    KillAndReap(memoleaf);
+}
