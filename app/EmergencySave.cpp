@@ -6,6 +6,7 @@
 #include "platform/prf/Prf.h"
 #include "store/NoteStore.h"
 #include "store/Settings.h"
+#include "store/StorageWarning.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -20,6 +21,7 @@ std::thread::id windowThread;
 // destroyed, only written.
 void saveOnExit() {
     if (!armed.exchange(false) || std::this_thread::get_id() != windowThread) return;
+    KeepStorageWarningsOffScreen();
     {
         DeferredProfileFlush batch;
         for (LONG n = 1; n <= MaxNoteNumber; ++n)

@@ -5,11 +5,11 @@
 #include "core/Locks.h"
 #include "core/NoteTable.h"
 #include "core/ProfileRoutines.h"
+#include "note/NoteIds.h"
 #include "note/NoteRecord.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
 #include "platform/win/Controls.h"
-#include "platform/win/Menus.h"
 #include "store/CreationDate.h"
 #include "store/NoteNames.h"
 #include "store/Settings.h"
@@ -26,8 +26,6 @@ LONG CascadeOffset = 0;
 namespace {
 
 constexpr ULONG FontBufferSize = 255;
-constexpr USHORT WordWrapItem = 9;
-constexpr USHORT TitleBarItem = 10;
 
 std::string appOf(const NoteRecord& note) {
     return NoteAppName(note.NoteNumber);
@@ -73,18 +71,19 @@ void storeBoundNow() {
     if (PrfFlushProfile(Profile)) boundOnDisk = MaxNoteNumber;
 }
 
-// A key written only when the window's own value differs from the standard one, else deleted.
-template <class Value>
-bool saveOwnValue(HWND editor, ULONG presParam, PCSZ app, PCSZ key, const Value& standard,
-                  ULONG standardLength) {
+// "Font" is written only when the editor's own font differs from the standard one, else deleted.
+bool saveFont(NoteRecord& note) {
     BYTE own[FontBufferSize] = {};
     ULONG found = 0;
-    const ULONG cb = WinQueryPresParam(editor, presParam, 0, &found, sizeof own, own, QPF_NOINHERIT);
-    const bool usesStandard = cb == standardLength && std::memcmp(own, &standard, cb) == 0;
+    const ULONG cb =
+        WinQueryPresParam(note.EditWindow, PP_FONTNAMESIZE, 0, &found, sizeof own, own, QPF_NOINHERIT);
+    const bool usesStandard =
+        cb == StandardFont.length && std::memcmp(own, StandardFont.bytes.data(), cb) == 0;
+    const std::string app = appOf(note);
     if (usesStandard)
-        PrfWriteProfileData(Profile, app, key, nullptr, 0);
+        PrfWriteProfileData(Profile, app.c_str(), "Font", nullptr, 0);
     else
-        PrfWriteProfileData(Profile, app, key, own, cb);
+        PrfWriteProfileData(Profile, app.c_str(), "Font", own, cb);
     return usesStandard;
 }
 
@@ -112,8 +111,7 @@ void saveIdentity(const NoteRecord& note) {
 
 void saveAttributes(NoteRecord& note) {
     const std::string app = appOf(note);
-    note.UsesStandardFont = saveOwnValue(note.EditWindow, PP_FONTNAMESIZE, app.c_str(), "Font",
-                                         StandardFont.bytes, StandardFont.length);
+    note.UsesStandardFont = saveFont(note);
     saveColor(note, PP_BACKGROUNDCOLOR, "Color", StandardBack, note.UsesStandardBack);
     saveColor(note, PP_FOREGROUNDCOLOR, "TextColor", StandardText, note.UsesStandardText);
     WriteYesNo(Profile, app.c_str(), "ShowState", WinIsWindowVisible(note.FrameWindow));
@@ -125,11 +123,6 @@ void readFlag(const NoteRecord& note, PCSZ key, bool& flag) {
     char text[256] = {};
     PrfQueryProfileString(Profile, appOf(note).c_str(), key, "", text, 255);
     if (text[0]) flag = std::strcmp(text, "YES") == 0;
-}
-
-void checkMenuItem(HWND menu, USHORT item, bool checked) {
-    WinSendMsg(menu, MM_SETITEMATTR, MPFROM2SHORT(item, TRUE),
-               MPFROM2SHORT(MIA_CHECKED, checked ? MIA_CHECKED : 0));
 }
 
 void loadFont(NoteRecord& note) {
@@ -153,8 +146,6 @@ void loadColor(NoteRecord& note, PCSZ key, ULONG presParam, bool& usesStandard) 
     if (!usesStandard) WinSetPresParam(note.EditWindow, presParam, sizeof color, &color);
 }
 
-// The text from the store in force; when a crash in the middle of a store switch left it only in
-// the other store, from there, to be written into the store in force at the next save.
 // Notes whose text was found only in the other store: once their text is written into the store
 // in force, the other copy goes, so that it cannot come back to a later note of that number.
 std::set<LONG> copiesInOtherStore;
@@ -169,6 +160,8 @@ void eraseCopyInOtherStore(LONG n) {
     }
 }
 
+// The text from the store in force; when a crash in the middle of a store switch left it only in
+// the other store, from there, to be written into the store in force at the next save.
 void loadText(NoteRecord& note, bool inProfile, bool inFile) {
     bool recoded = false;
     copiesInOtherStore.erase(note.NoteNumber);
@@ -211,10 +204,6 @@ void restorePlace(HWND window, PCSZ app, PCSZ key) {
         swp.y = clampedInto(swp.y, swp.cy, DesktopHeight);
     }
     WinSetWindowPos(window, NULLHANDLE, swp.x, swp.y, swp.cx, swp.cy, SWP_MOVE | SWP_SIZE);
-}
-
-NoteRecord* noteAt(LONG n) {
-    return static_cast<NoteRecord*>(GetNote(n));
 }
 
 void buildNote(LONG n, NoteRecord*& last) {
@@ -288,9 +277,9 @@ void LoadNote(NoteRecord& note) {
     loadColor(note, "TextColor", PP_FOREGROUNDCOLOR, note.UsesStandardText);
     readFlag(note, "WordWrap", note.WordWrap);
     WinSendMsg(note.EditWindow, MLM_SETWRAP, MPFROMLONG(note.WordWrap), MPVOID);
-    checkMenuItem(note.NoteMenu, WordWrapItem, note.WordWrap);
+    CheckMenuItem(note.NoteMenu, IDM_WORDWRAP, note.WordWrap);
     readFlag(note, "TitleBar", note.HasTitleBar);
-    checkMenuItem(note.NoteMenu, TitleBarItem, note.HasTitleBar);
+    CheckMenuItem(note.NoteMenu, IDM_TITLEBAR, note.HasTitleBar);
     note.ShowState = ReadYesNo(Profile, app.c_str(), "ShowState", true);
     const std::string date = ReadCreationDate(note);
     if (!date.empty()) note.CreationDate = date;
@@ -322,7 +311,7 @@ void RebuildAllNotes() {
     {
         DeferredProfileFlush batch;
         for (LONG n = 1; n <= MaxNoteNumber; ++n)
-            DisposeObject(noteAt(n));
+            DisposeObject(GetNote(n));
     }
     LoadAllNotes();
     DosReleaseMutexSem(ServerMutex);

@@ -15,14 +15,20 @@ constexpr ULONG IDS_NOTES_CUT = 34;
 constexpr ULONG IDS_PROFILE_DAMAGED = 35;
 
 bool failureReported = false;
+bool offScreen = false;
 
 void tell(const std::string& text) {
     std::fprintf(stderr, "memoleaf: %s\n", text.c_str());
+    if (offScreen) return;
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), LoadResString(IDS_STORAGE_TITLE).c_str(), 0,
                   MB_OK | MB_WARNING | MB_MOVEABLE);
 }
 
 } // namespace
+
+void KeepStorageWarningsOffScreen() {
+    offScreen = true;
+}
 
 void ReportSaveFailure(LONG noteNumber) {
     if (failureReported) return;

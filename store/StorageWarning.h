@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+// From now on the warnings go to standard error only: the display is gone.
+void KeepStorageWarningsOffScreen();
 // A note's text could not be written; said once until a save succeeds again.
 void ReportSaveFailure(LONG noteNumber);
 void ReportSaveSuccess();

@@ -55,7 +55,7 @@ void RewriteAllTexts() {
     std::vector<std::string> kept;
     DeferredProfileFlush batch;
     for (LONG n = 1; n <= MaxNoteNumber; ++n) {
-        auto* note = static_cast<NoteRecord*>(GetNote(n));
+        NoteRecord* note = GetNote(n);
         if (!note) continue;
         LONG length = 0;
         if (!QueryEditorLength(note->EditWindow, length) || length == 0) continue;
