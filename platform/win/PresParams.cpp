@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstring>
 #include <unordered_set>
+#include <vector>
 
 #include "platform/win/WinPrivate.h"
 
@@ -17,23 +18,23 @@ HWND inheritsFrom(const Window& w) {
 }
 
 // Windows whose value of id now comes from hwnd: hwnd first, then the inheriting ones in order of
-// creation. They redraw. Found downwards from hwnd (what it owns, its children without an owner),
-// so that one window's change costs what inherits from it, not every window there is.
+// creation. They redraw. Found from hwnd outwards through the windows it owns and its children,
+// so a change costs what it reaches, not the number of windows (a thousand notes make thousands).
 std::vector<HWND> affectedBy(HWND hwnd, ULONG id) {
     std::vector<HWND> out{hwnd};
     std::unordered_set<HWND> seen{hwnd};
-    for (size_t i = 0; i < out.size(); ++i) {
+    const auto reach = [&](HWND from, HWND h) {
+        Window* w = findQuiet(h);
+        if (w && inheritsFrom(*w) == from && !w->presParams.count(id) && seen.insert(h).second)
+            out.push_back(h);
+    };
+    for (std::size_t i = 0; i < out.size(); ++i) {
         const HWND from = out[i];
-        auto take = [&](HWND h) {
-            const Window* v = findQuiet(h);
-            if (v && inheritsFrom(*v) == from && !v->presParams.count(id) && seen.insert(h).second)
-                out.push_back(h);
-        };
         for (HWND h : ownedBy(from))
-            take(h);
-        if (const Window* w = findQuiet(from))
-            for (HWND c : w->children)
-                take(c);
+            reach(from, h);
+        if (Window* f = findQuiet(from))
+            for (HWND h : f->children)
+                reach(from, h);
     }
     std::sort(out.begin(), out.end(),
               [hwnd](HWND a, HWND b) { return a != b && (a == hwnd || (b != hwnd && a < b)); });
