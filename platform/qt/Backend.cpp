@@ -156,7 +156,7 @@ private:
         if (w) return;
         const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
         auto it = tops_.find(active);
-        if (it != tops_.end() && it->second->isVisible()) WinToolkitFocusLeft(Adapter::key());
+        if (it != tops_.end() && it->second->onScreen()) WinToolkitFocusLeft(Adapter::key());
     }
 
     std::unique_ptr<QApplication> app_;

@@ -98,12 +98,25 @@ void TopLevelView::sync() {
         registerView(it->first, nullptr);
         it = children_.erase(it); // moved out of this window (detached or re-parented)
     }
-    const bool wasVisible = isVisible(), visible = WinIsWindowVisible(hwnd());
-    setVisible(visible);
+    const bool wasVisible = onScreen(), visible = WinIsWindowVisible(hwnd());
+    showOnScreen(visible);
     // The model may have given this frame the focus while it was still hidden.
     if (visible && !wasVisible && WinQueryActiveWindow(HWND_DESKTOP) == hwnd())
         focusTo(WinQueryFocus(HWND_DESKTOP));
     update();
+}
+
+// The first show goes through the toolkit, which creates the native window. Later, a window that
+// has been shown is hidden and shown again on X directly: the toolkit goes on painting it as shown,
+// and X tells it when it is exposed again. Hide All and Show All then cost no round trip per note.
+void TopLevelView::showOnScreen(bool on) {
+    if (on == onScreen()) return;
+    if (isVisible() && placement_.mapNatively(on)) {
+        withdrawn_ = !on;
+        return;
+    }
+    withdrawn_ = false;
+    setVisible(on);
 }
 
 // Creates and places the views of parent's children, bottom to top, so that raising each in turn
@@ -144,7 +157,7 @@ void TopLevelView::forget(HWND h) {
 }
 
 bool TopLevelView::track(USHORT flags) {
-    if (!isVisible()) return false;
+    if (!onScreen()) return false;
     const bool buttonDown = QGuiApplication::mouseButtons() != Qt::NoButton;
     if (buttonDown && !(flags & TF_SETPOINTERPOS) && windowHandle()) {
         const USHORT sides = flags & TF_MOVE;
@@ -162,7 +175,7 @@ bool TopLevelView::track(USHORT flags) {
 }
 
 void TopLevelView::focusTo(HWND h) {
-    if (!isVisible()) return;
+    if (!onScreen()) return;
     if (!isActiveWindow()) {
         raise();
         activateWindow();
@@ -269,7 +282,7 @@ void TopLevelView::geometryFromToolkit() {
         requested_.erase(requested_.begin(), echo + 1);
         return;
     }
-    if (isVisible() && !tracker_.active()) report(now);
+    if (onScreen() && !tracker_.active()) report(now);
 }
 
 bool TopLevelView::nativeEvent(const QByteArray& eventType, void* message, qintptr*) {

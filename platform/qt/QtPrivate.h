@@ -80,6 +80,9 @@ public:
     // No window manager stands between the view and X: the server has the window exactly where
     // the toolkit put it, so the toolkit's geometry needs no look at the server.
     bool direct() const;
+    // Maps or withdraws the view's native window on X itself, which costs no round trip where
+    // the toolkit's own show asks the server twice; FALSE when not on X.
+    bool mapNatively(bool on);
 
 private:
     QRect onServer() const;
@@ -114,6 +117,9 @@ public:
     void refresh() override { update(); }
 
     void sync();
+    // The view is on the screen: the toolkit's visibility, unless the native window was withdrawn
+    // on X behind the toolkit's back (see showOnScreen).
+    bool onScreen() const { return isVisible() && !withdrawn_; }
     void refreshWindow(HWND hwnd);
     void forget(HWND hwnd);
     bool track(USHORT flags);
@@ -136,6 +142,7 @@ protected:
 
 private:
     friend class X11Placement;
+    void showOnScreen(bool on);
     void syncTree(HWND parent, QPoint origin, LONG parentCy, bool visible, std::map<HWND, bool>& seen);
     QRect modelGeometry();
     void expectEcho(const QRect& requested);
@@ -151,6 +158,7 @@ private:
     HWND pressed_ = NULLHANDLE;   // the window that got the button press: motion goes to it
     FrameTracker tracker_;
     X11Placement placement_;
+    bool withdrawn_ = false; // hidden on X only, the toolkit still has it shown
 };
 
 // ---- FramePainter.cpp

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstdlib>
+#include <cstring>
 #include <xcb/xcb.h>
 
 #include "platform/qt/QtPrivate.h"
@@ -80,6 +81,29 @@ bool X11Placement::direct() const {
     return !reparented_ && !windowManagerRunning();
 }
 
+bool X11Placement::mapNatively(bool on) {
+    xcb_connection_t* c = xConnection();
+    if (!c) return false;
+    const auto window = static_cast<xcb_window_t>(view_.winId());
+    if (on) {
+        xcb_map_window(c, window);
+    } else {
+        xcb_unmap_window(c, window);
+        // Withdrawn as the window manager expects it (ICCCM 4.1.4): a synthetic UnmapNotify.
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+        xcb_unmap_notify_event_t event{};
+        event.response_type = XCB_UNMAP_NOTIFY;
+        event.event = root;
+        event.window = window;
+        char padded[32] = {};
+        std::memcpy(padded, &event, sizeof event);
+        xcb_send_event(c, false, root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, padded);
+    }
+    xcb_flush(c);
+    return true;
+}
+
 void X11Placement::requested() {
     if (direct()) return;
     if (mapped_ && !systemMove_.isActive()) beginSettling(0ms);
@@ -99,7 +123,7 @@ QRect X11Placement::onServer() const {
 }
 
 bool X11Placement::watching() const {
-    return view_.isVisible() && mapped_ && !view_.tracker_.active();
+    return view_.onScreen() && mapped_ && !view_.tracker_.active();
 }
 
 // The toolkit saw the window move or change size; X says where it really is.
@@ -127,7 +151,7 @@ void X11Placement::recheck() {
 }
 
 void X11Placement::systemMoveEnded() {
-    if (!view_.isVisible() || !mapped_) return;
+    if (!view_.onScreen() || !mapped_) return;
     if (const QRect x = onServer(); x.isValid()) view_.report(x);
 }
 
@@ -146,7 +170,7 @@ void X11Placement::windowManagerActive() {
 }
 
 void X11Placement::settled() {
-    if (!view_.isVisible() || !mapped_ || systemMove_.isActive()) return;
+    if (!view_.onScreen() || !mapped_ || systemMove_.isActive()) return;
     const QRect want = view_.modelGeometry(), x = onServer();
     if (!x.isValid() || (x == want && view_.geometry() == want)) return;
     if (reasserts_++ < kReasserts) {
