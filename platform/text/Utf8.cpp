@@ -189,6 +189,24 @@ char32_t foldChar(char32_t c) {
 std::string fold(std::string_view s) {
     std::string out(s);
     for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            if (c >= 'A' && c <= 'Z') out[i] = static_cast<char>(c + 0x20);
+            ++i;
+            continue;
+        }
+        // Two-byte characters (Latin, Greek, Cyrillic) are folded in place without a detour.
+        if (c >= 0xC2 && c <= 0xDF && i + 1 < s.size() &&
+            isContinuation(static_cast<unsigned char>(s[i + 1]))) {
+            const char32_t folded =
+                foldChar((char32_t{c & 0x1Fu} << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu));
+            if (folded >= 0x80 && folded < 0x800) {
+                out[i] = static_cast<char>(0xC0 | (folded >> 6));
+                out[i + 1] = static_cast<char>(0x80 | (folded & 0x3F));
+            }
+            i += 2;
+            continue;
+        }
         const std::size_t n = validAt(s, i);
         if (n == 0) {
             ++i;

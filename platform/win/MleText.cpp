@@ -5,6 +5,14 @@
 #include <algorithm>
 #include <limits>
 
+namespace {
+
+bool atBoundary(std::string_view text, std::size_t p) {
+    return p >= text.size() || !utf8::isContinuation(static_cast<unsigned char>(text[p]));
+}
+
+} // namespace
+
 void MleText::setLimit(LONG limit) {
     limit_ = limit;
 }
@@ -37,6 +45,7 @@ size_t MleText::replace(IPT start, IPT end, std::string_view text) {
     std::string clean = utf8::sanitize(text);
     size_t n = utf8::fitPrefix(clean, room(start, end));
     text_.replace(static_cast<size_t>(start), static_cast<size_t>(end - start), clean, 0, n);
+    foldedValid_ = false;
     shiftSelection(start, end - start, static_cast<IPT>(n));
     dropPending();
     return n;
@@ -96,6 +105,7 @@ ULONG MleText::import(IPT& at, std::string_view bytes) {
     }
     std::string rest = full ? std::string() : in.substr(i);
     text_.insert(static_cast<size_t>(at), out);
+    foldedValid_ = false;
     shiftSelection(at, 0, static_cast<IPT>(out.size()));
     at += static_cast<IPT>(out.size());
     if (!full && (!rest.empty() || trailingCr)) {
@@ -154,16 +164,25 @@ IPT MleText::find(std::string_view what, IPT start, IPT stop, bool caseSensitive
     start = clamp(start);
     if (stop <= start || stop > length()) stop = length();
     if (what.empty()) return -1;
-    std::string haystack = caseSensitive ? text_ : utf8::fold(text_);
-    std::string needle = caseSensitive ? std::string(what) : utf8::fold(what);
-    auto boundary = [&](size_t p) {
-        return p >= text_.size() || !utf8::isContinuation(static_cast<unsigned char>(text_[p]));
-    };
-    for (size_t p = haystack.find(needle, start); p != std::string::npos; p = haystack.find(needle, p + 1)) {
-        if (p + needle.size() > static_cast<size_t>(stop)) return -1;
-        if (boundary(p) && boundary(p + needle.size())) return static_cast<IPT>(p);
+    // Folding keeps every character's byte length: a match in the folded text is one in the text.
+    const std::string_view haystack = caseSensitive ? std::string_view(text_) : folded();
+    const std::string needle = caseSensitive ? std::string(what) : utf8::fold(what);
+    for (std::size_t p = haystack.find(needle, static_cast<std::size_t>(start)); p != std::string_view::npos;
+         p = haystack.find(needle, p + 1)) {
+        if (p + needle.size() > static_cast<std::size_t>(stop)) return -1;
+        if (atBoundary(text_, p) && atBoundary(text_, p + needle.size())) return static_cast<IPT>(p);
     }
     return -1;
+}
+
+// Searches without case repeat over texts that seldom change: the folded form is kept until the
+// next change.
+std::string_view MleText::folded() const {
+    if (!foldedValid_) {
+        folded_ = utf8::fold(text_);
+        foldedValid_ = true;
+    }
+    return folded_;
 }
 
 void MleText::select(IPT anchor, IPT cursor) {

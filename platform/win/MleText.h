@@ -57,6 +57,7 @@ public:
 private:
     void dropPending() { pendingAt_ = -1, pendingBytes_.clear(), pendingCr_ = false; }
     void shiftSelection(IPT at, IPT removed, IPT inserted);
+    std::string_view folded() const;
 
     std::string text_;
     LONG limit_ = 0;
@@ -65,6 +66,8 @@ private:
     IPT cursor_ = 0;
     // What the previous import left unfinished, valid for an import at pendingAt_.
     IPT pendingAt_ = -1;
-    std::string pendingBytes_; // the start of a character
-    bool pendingCr_ = false;   // a CR already stored as LF: a leading LF completes it
+    std::string pendingBytes_;   // the start of a character
+    bool pendingCr_ = false;     // a CR already stored as LF: a leading LF completes it
+    mutable std::string folded_; // the text folded for searches without case, while valid
+    mutable bool foldedValid_ = false;
 };
