@@ -78,6 +78,9 @@ const StringRow strings[] = {
      "standard look. The old profile was kept as ",
      "Die Profildatei MEMOLEAF.INI war nicht lesbar. Die Notizen wurden aus ihren Textdateien mit dem "
      "Standardaussehen geladen. Die alte Profildatei wurde aufbewahrt als "},
+    {40, "This file exists already. Do you want to replace it?",
+     "Diese Datei gibt es schon. Soll sie ersetzt werden?"},
+    {41, "Print to File", "In Datei drucken"},
     // The tray's menu.
     {100, "~Font Palette", "~Schriftpalette"},
     {101, "~Color Palette", "~Farbpalette"},
