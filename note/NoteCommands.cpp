@@ -1,5 +1,7 @@
 #include "note/NoteCommands.h"
 
+#include "aux/FindDialog.h"
+#include "aux/PrintDialog.h"
 #include "core/Globals.h"
 #include "core/Locks.h"
 #include "core/NoteTable.h"
@@ -82,13 +84,6 @@ void showAll() {
     });
 }
 
-void find(const NoteRecord& note) {
-    FindOriginNote = note.NoteNumber;
-    if (!FindDialog) return;
-    WinShowWindow(FindDialog, TRUE);
-    WinSetWindowPos(FindDialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
-}
-
 void about() {
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, AboutText, AboutTitle, 0, MB_OK | MB_INFORMATION | MB_MOVEABLE);
 }
@@ -103,12 +98,6 @@ void setFrameState(const NoteRecord& note, ULONG flag) {
 
 void presentNotesList() {
     if (NotesListLink* list = NotesList()) list->PresentNotesList();
-}
-
-// Commands whose windows belong to dialogs built elsewhere (settings, print) end here while
-// those dialogs do not exist.
-bool runsWithoutWindow(USHORT id) {
-    return id == IDM_SETTINGS || id == IDM_PRINT;
 }
 
 } // namespace
@@ -179,12 +168,12 @@ std::optional<MRESULT> RunNoteCommand(NoteRecord& note, USHORT id) {
     case IDM_MAXIMIZE: setFrameState(note, SWP_MAXIMIZE); break;
     case IDM_RESTORE: setFrameState(note, SWP_RESTORE); break;
     case IDM_SIZE: trackFrame(note, TF_TOP | TF_RIGHT); break;
-    case IDM_FIND: find(note); break;
+    case IDM_FIND: OpenFindDialog(note.NoteNumber); break;
+    case IDM_SETTINGS: break;
+    case IDM_PRINT: RunPrintDialog(note); break;
     case IDM_BESTSIZE: BestSize(note); break;
     case IDM_NOTESLIST: presentNotesList(); break;
-    default:
-        if (!runsWithoutWindow(id)) return std::nullopt;
-        break;
+    default: return std::nullopt;
     }
     return 0;
 }

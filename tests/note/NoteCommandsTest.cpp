@@ -151,7 +151,9 @@ TEST_F(NoteCommands, MaximiseRestoreAndUnknownCommands) {
     EXPECT_FALSE(WinQueryWindowULong(note->FrameWindow, QWL_STYLE) & WS_MAXIMIZED);
     command(note, IDM_FIND);
     EXPECT_EQ(FindOriginNote, 1);
-    for (USHORT id : {IDM_SETTINGS, IDM_PRINT, IDM_NOTESLIST, IDM_HIDEALLMENU, USHORT{4}, USHORT{999}})
+    WinDestroyWindow(FindDialog);
+    FindDialog = NULLHANDLE;
+    for (USHORT id : {IDM_NOTESLIST, IDM_HIDEALLMENU, USHORT{4}, USHORT{999}})
         EXPECT_EQ(command(note, id), 0u) << id;
     EXPECT_TRUE(WinIsWindowVisible(note->FrameWindow));
 }

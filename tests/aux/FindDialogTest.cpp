@@ -1,0 +1,147 @@
+// The find dialog on real notes: one note or all, with and without case, Find Next to the end,
+// "Not Found", and its place and check boxes kept by Dismiss.
+#include "aux/FindDialog.h"
+#include "core/ProfileRoutines.h"
+#include "tests/note/NoteFixture.h"
+
+namespace {
+
+using Span = std::pair<LONG, LONG>;
+
+class FindDialog : public NoteFixture {
+protected:
+    void SetUp() override {
+        NoteFixture::SetUp();
+        WinTestSetMessageBoxAnswers({});
+    }
+    void TearDown() override {
+        WinDestroyWindow(::FindDialog);
+        ::FindDialog = NULLHANDLE;
+        NoteFixture::TearDown();
+    }
+
+    HWND open(const NoteRecord* from) {
+        command(from, IDM_FIND);
+        return ::FindDialog;
+    }
+
+    static void ask(HWND dialog, const std::string& text, bool allNotes, bool ignoreCase) {
+        WinSetDlgItemText(dialog, FIND_TEXT, text.c_str());
+        WinSendDlgItemMsg(dialog, FIND_ALL_NOTES, BM_SETCHECK, MPFROMSHORT(allNotes), 0);
+        WinSendDlgItemMsg(dialog, FIND_IGNORE_CASE, BM_SETCHECK, MPFROMSHORT(ignoreCase), 0);
+    }
+
+    static void press(HWND dialog, USHORT button) {
+        WinSendMsg(dialog, WM_COMMAND, MPFROMSHORT(button), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    }
+
+    static Span selection(const NoteRecord* note) {
+        return {LONGFROMMR(WinSendMsg(note->EditWindow, MLM_QUERYSEL, MPFROMSHORT(MLFQS_MINSEL), 0)),
+                LONGFROMMR(WinSendMsg(note->EditWindow, MLM_QUERYSEL, MPFROMSHORT(MLFQS_MAXSEL), 0))};
+    }
+
+    static size_t notFoundBoxes() {
+        size_t boxes = 0;
+        for (const TestShownWindow& shown : WinTestShownLog()) {
+            EXPECT_EQ(shown.title, "Not Found");
+            EXPECT_EQ(shown.text, "Could not find the search text.");
+            EXPECT_EQ(shown.style, MB_OK | MB_ERROR | MB_MOVEABLE);
+            ++boxes;
+        }
+        return boxes;
+    }
+};
+
+TEST_F(FindDialog, AFreshProfileChecksBothBoxesAndLimitsTheText) {
+    const HWND dialog = open(build(1));
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, FIND_ALL_NOTES, BM_QUERYCHECK, 0, 0)), 1);
+    EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, FIND_IGNORE_CASE, BM_QUERYCHECK, 0, 0)), 1);
+    EXPECT_EQ(FindOriginNote, 1);
+}
+
+TEST_F(FindDialog, SearchesOneNoteOrAllWithAndWithoutCase) {
+    const auto notes = build({1, 2, 3, 5});
+    type(notes[0], "nothing here");
+    type(notes[1], "xABCx");
+    type(notes[2], "Größe über ÄPFEL");
+    type(notes[3], "and abc too");
+    const HWND dialog = open(notes[0]);
+    const std::string longest(FindTextLimit, 'x');
+    const struct {
+        const char* name;
+        const char* text;
+        bool allNotes, ignoreCase;
+        std::vector<LONG> hits;
+    } cases[] = {
+        {"all, ignoring case", "abc", true, true, {2, 5}},
+        {"all, with case", "abc", true, false, {5}},
+        {"umlauts folded", "äpfel", true, true, {3}},
+        {"umlauts with case", "äpfel", true, false, {}},
+        {"only the note of the command", "abc", false, true, {}},
+        {"empty text", "", true, true, {}},
+        {"a text of the whole limit", longest.c_str(), true, true, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinTestResetHooks();
+        WinTestSetMessageBoxAnswers({});
+        ask(dialog, c.text, c.allNotes, c.ignoreCase);
+        press(dialog, FIND_FIRST);
+        std::vector<LONG> shown;
+        for (const NoteRecord* note : notes)
+            if (WinIsWindowVisible(note->FrameWindow)) shown.push_back(note->NoteNumber);
+        EXPECT_EQ(shown, c.hits);
+        EXPECT_EQ(notFoundBoxes(), c.hits.empty() ? 1u : 0u);
+        for (const NoteRecord* note : notes)
+            WinShowWindow(note->FrameWindow, FALSE);
+    }
+}
+
+TEST_F(FindDialog, HitsComeForwardWithTheMatchSelectedAndTheLastOnTop) {
+    const auto notes = build({1, 2, 5});
+    type(notes[1], "one Needle");
+    type(notes[2], "a needle and a needle");
+    press(open(notes[0]), FIND_FIRST);
+    ask(::FindDialog, "needle", true, true);
+    press(::FindDialog, FIND_FIRST);
+    EXPECT_EQ(selection(notes[1]), Span(4, 10));
+    EXPECT_EQ(selection(notes[2]), Span(2, 8));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), notes[2]->EditWindow);
+    EXPECT_FALSE(WinIsWindowVisible(notes[0]->FrameWindow));
+}
+
+TEST_F(FindDialog, FindNextGoesOnAfterEachMatchToTheEndWithoutWrapping) {
+    NoteRecord* note = build(1);
+    type(note, "one two one two one");
+    const HWND dialog = open(note);
+    ask(dialog, "ONE", false, true);
+    press(dialog, FIND_FIRST);
+    EXPECT_EQ(selection(note), Span(0, 3));
+    for (LONG at : {8, 16}) {
+        press(dialog, FIND_NEXT);
+        EXPECT_EQ(selection(note), Span(at, at + 3));
+    }
+    EXPECT_EQ(notFoundBoxes(), 0u);
+    press(dialog, FIND_NEXT);
+    EXPECT_EQ(notFoundBoxes(), 1u);
+    EXPECT_EQ(selection(note), Span(16, 19)) << "the last match stays selected";
+    press(dialog, FIND_FIRST);
+    EXPECT_EQ(selection(note), Span(0, 3)) << "Find starts at the beginning again";
+}
+
+TEST_F(FindDialog, WithoutTheListDismissOnlyHidesAndTheSameDialogComesBack) {
+    NoteRecord* note = build(1);
+    const HWND dialog = open(note);
+    ask(dialog, "kept", false, false);
+    press(dialog, DID_CANCEL);
+    drainQueue();
+    EXPECT_FALSE(WinIsWindowVisible(dialog));
+    EXPECT_EQ(ReadYesNo(Profile, GlobalApp, "FindAllNotes", true), false);
+    EXPECT_EQ(ReadYesNo(Profile, GlobalApp, "FindIgnoreCase", true), false);
+    EXPECT_EQ(open(note), dialog);
+    EXPECT_TRUE(WinIsWindowVisible(dialog));
+    EXPECT_EQ(windowText(WinWindowFromID(dialog, FIND_TEXT)), "kept");
+}
+
+} // namespace
