@@ -14,6 +14,7 @@
 
 #include <csignal>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace {
@@ -52,10 +53,14 @@ protected:
 
     // What the next start of the program sees: every note disposed (which saves it), the settings
     // written, the profile closed and opened again, the table empty, every note loaded anew.
-    void restart() {
+    // With a bound given, the profile is left with that bound, as a program that stored it only at
+    // some times would leave it.
+    void restart(std::optional<LONG> storedBound = std::nullopt) {
         for (LONG n = 1; n <= MaxNoteNumber; ++n)
             DisposeObject(GetNote(n));
         WriteGlobalSettings();
+        if (storedBound)
+            PrfWriteProfileData(Profile, "Memoleaf", "MaxNoteNumber", &*storedBound, sizeof(LONG));
         PrfCloseProfile(Profile);
         Profile = PrfOpenProfile(AnchorBlock, (ProgramDirectory + "MEMOLEAF.INI").c_str());
         Notes.reset();
@@ -181,9 +186,7 @@ TEST_F(NoteStore, ANoteAboveTheStoredBoundIsNotLoaded) {
     typed(5, "five");
     restart();
     EXPECT_TRUE(NoteExists(5)) << "the bound is stored with every save and at shutdown";
-    MaxNoteNumber = 2;
-    StoreMaxNoteNumber();
-    restart();
+    restart(2);
     EXPECT_TRUE(NoteExists(2));
     EXPECT_FALSE(NoteExists(5));
     EXPECT_TRUE(fs::exists(file(5))) << "its text stays on disk";
