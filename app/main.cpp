@@ -11,6 +11,7 @@
 #include "platform/win/Display.h"
 #include "platform/win/Win.h"
 #include "store/ProfileCheck.h"
+#include "store/StorageWarning.h"
 
 #include <chrono>
 #include <cstdio>
@@ -97,6 +98,7 @@ int main() {
     Application.Init();
     PostQuitOnShutdownSignals(MessageQueue);
     ArmEmergencySave();
+    ShowPendingStorageWarnings();
     Application.Run();
     DisarmEmergencySave();
     // From here on the launcher takes no more work, and a start in this directory waits for this

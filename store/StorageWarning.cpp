@@ -16,12 +16,17 @@ constexpr ULONG IDS_PROFILE_DAMAGED = 35;
 
 bool failureReported = false;
 bool offScreen = false;
+std::vector<std::string> pending;
 
-void tell(const std::string& text) {
-    std::fprintf(stderr, "memoleaf: %s\n", text.c_str());
+void show(const std::string& text) {
     if (offScreen) return;
     WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), LoadResString(IDS_STORAGE_TITLE).c_str(), 0,
                   MB_OK | MB_WARNING | MB_MOVEABLE);
+}
+
+void tell(const std::string& text) {
+    std::fprintf(stderr, "memoleaf: %s\n", text.c_str());
+    show(text);
 }
 
 } // namespace
@@ -48,5 +53,14 @@ void ReportCutNotes(const std::vector<std::string>& fullTextFiles) {
 }
 
 void ReportDamagedProfile(const std::string& keptAs) {
-    tell(LoadResString(IDS_PROFILE_DAMAGED) + keptAs);
+    const std::string text = LoadResString(IDS_PROFILE_DAMAGED) + keptAs;
+    std::fprintf(stderr, "memoleaf: %s\n", text.c_str());
+    pending.push_back(text);
+}
+
+void ShowPendingStorageWarnings() {
+    std::vector<std::string> texts;
+    texts.swap(pending);
+    for (const std::string& text : texts)
+        show(text);
 }

@@ -14,5 +14,8 @@ void ReportSaveFailure(LONG noteNumber);
 void ReportSaveSuccess();
 // Notes whose text did not fit the profile store; their full texts are in the files named.
 void ReportCutNotes(const std::vector<std::string>& fullTextFiles);
-// The profile could not be read and was kept under the name given.
+// The profile could not be read and was kept under the name given. Said on standard error at once,
+// and shown by ShowPendingStorageWarnings once start-up is over.
 void ReportDamagedProfile(const std::string& keptAs);
+// Shows what start-up had to report; called once the notes are loaded and requests are served.
+void ShowPendingStorageWarnings();

@@ -6,6 +6,7 @@
 #include "platform/text/Utf8.h"
 #include "store/NoteNames.h"
 #include "store/Settings.h"
+#include "store/StorageWarning.h"
 #include "store/StoreSwitch.h"
 #include "store/TextStores.h"
 
@@ -379,6 +380,8 @@ TEST_F(NoteStore, ADamagedProfileLeavesTheNotesInTheirFilesToBeLoaded) {
     ASSERT_TRUE(NoteExists(3) && NoteExists(7));
     EXPECT_EQ(text(GetNote(3)), "three");
     EXPECT_EQ(text(GetNote(7)), "seven");
+    EXPECT_TRUE(WinTestShownLog().empty()) << "shown once start-up is over";
+    ShowPendingStorageWarnings();
     ASSERT_EQ(WinTestShownLog().size(), 1u);
     EXPECT_NE(WinTestShownLog()[0].text.find("MEMOLEAF.INI.corrupt-"), std::string::npos);
 }
