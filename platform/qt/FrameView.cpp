@@ -55,7 +55,6 @@ TopLevelView::TopLevelView(HWND hwnd)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
-    if (const QIcon icon = frameIcon(hwnd); !icon.isNull()) setWindowIcon(icon);
     registerView(hwnd, this);
 }
 
@@ -116,6 +115,9 @@ void TopLevelView::showOnScreen(bool on) {
         return;
     }
     withdrawn_ = false;
+    if (on && !testAttribute(Qt::WA_WState_Created) && !placement_.setIcon(hwnd())) {
+        if (const QIcon icon = frameIcon(hwnd()); !icon.isNull()) setWindowIcon(icon);
+    }
     setVisible(on);
 }
 

@@ -83,6 +83,10 @@ public:
     // Maps or withdraws the view's native window on X itself, which costs no round trip where
     // the toolkit's own show asks the server twice; FALSE when not on X.
     bool mapNatively(bool on);
+    // Gives the native window the frame's icon as the window manager reads it (_NET_WM_ICON),
+    // straight from the shared icon: no toolkit icon and pixmaps kept per window. FALSE when not
+    // on X.
+    bool setIcon(HWND frame);
 
 private:
     QRect onServer() const;

@@ -10,6 +10,8 @@
 #include <xcb/xcb.h>
 
 #include "platform/qt/QtPrivate.h"
+#include "platform/res/Module.h"
+#include "platform/win/Frame.h"
 
 namespace pmqt {
 
@@ -79,6 +81,32 @@ bool X11Placement::available() {
 
 bool X11Placement::direct() const {
     return !reparented_ && !windowManagerRunning();
+}
+
+bool X11Placement::setIcon(HWND frame) {
+    xcb_connection_t* c = xConnection();
+    if (!c) return false;
+    const IconTemplate* icon = ResPointerIcon(WinQueryFrameIcon(frame));
+    if (!icon) return true;
+    static const xcb_atom_t netWmIcon = [c] {
+        static const char name[] = "_NET_WM_ICON";
+        xcb_intern_atom_reply_t* r =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof name - 1, name), nullptr);
+        const xcb_atom_t atom = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(r);
+        return atom;
+    }();
+    std::vector<std::uint32_t> data; // width, height, then the pixels, for each size
+    for (const IconImage& image : icon->images) {
+        if (image.argb.size() != std::size_t{image.width} * image.height || image.argb.empty()) continue;
+        data.push_back(image.width);
+        data.push_back(image.height);
+        data.insert(data.end(), image.argb.begin(), image.argb.end());
+    }
+    if (netWmIcon == XCB_ATOM_NONE || data.empty()) return true;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(view_.winId()), netWmIcon,
+                        XCB_ATOM_CARDINAL, 32, static_cast<uint32_t>(data.size()), data.data());
+    return true;
 }
 
 bool X11Placement::mapNatively(bool on) {
