@@ -5,11 +5,13 @@
 #include "aux/ShowAllNotesWindow.h"
 #include "control/ControlBlock.h"
 #include "control/LeafctlClient.h"
+#include "platform/prf/Prf.h"
 #include "tests/note/NoteFixture.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -120,6 +122,14 @@ TEST_F(RequestStress, ClientsAndTheWindowThreadNeverWaitForEachOther) {
     EXPECT_EQ(tally.wrong.load(), 0) << tally.firstWrong;
     EXPECT_GT(rounds, 1) << "the window thread worked alongside";
     EXPECT_EQ(NoteCount, 1) << "every note made was deleted again";
+    // Nor anything stored in the profile for a note that is gone.
+    ULONG size = 0;
+    PrfQueryProfileSize(Profile, nullptr, nullptr, &size);
+    std::vector<char> apps(size + 1);
+    PrfQueryProfileData(Profile, nullptr, nullptr, apps.data(), &size);
+    for (const char* app = apps.data(); *app; app += std::strlen(app) + 1)
+        EXPECT_FALSE(std::string_view(app).starts_with("NOTE") && std::string_view(app) != "NOTE1")
+            << app << " of a deleted note";
     for (const auto& entry : std::filesystem::directory_iterator(directory))
         EXPECT_FALSE(entry.path().filename().string().starts_with("NOTE"))
             << entry.path() << " of a deleted note";
