@@ -27,8 +27,9 @@ public:
     void leave() { target_.leave(); }
     // Released over a window of ours.
     void dropped() { result_ = target_.drop(); }
-    // Another program took the drop with `operation` (DO_COPY or DO_MOVE) and finished with it.
-    void droppedOutside(USHORT operation);
+    // Another program took the drop with `operation` (DO_COPY or DO_MOVE) and finished with it,
+    // reporting whether it succeeded (a program that never finished did not).
+    void droppedOutside(USHORT operation, bool succeeded);
     void cancelled() { target_.leave(); }
 
     // What DrgDrag returns; sends the items' DM_ENDCONVERSATION for a drop on another program.
@@ -40,6 +41,7 @@ private:
     DragTarget target_;
     HWND result_ = NULLHANDLE;
     bool outside_ = false;
+    bool succeeded_ = false;
 };
 
 class DragBackend {

@@ -45,10 +45,11 @@ USHORT DragSession::supportedOperations() const {
     return operations;
 }
 
-void DragSession::droppedOutside(USHORT operation) {
+void DragSession::droppedOutside(USHORT operation, bool succeeded) {
     target_.leave();
     info_->usOperation = operation;
     outside_ = true;
+    succeeded_ = succeeded;
 }
 
 HWND DragSession::finish() {
@@ -60,8 +61,9 @@ HWND DragSession::finish() {
         ends.emplace_back(item.hwndItem, item.ulItemID);
     }
     const HWND peer = peerWindow();
+    const ULONG flags = succeeded_ ? DMFL_TARGETSUCCESSFUL : DMFL_TARGETFAIL;
     for (const auto& [hwnd, id] : ends) {
-        WinSendMsg(hwnd, DM_ENDCONVERSATION, MPFROMULONG(id), MPFROMULONG(DMFL_TARGETSUCCESSFUL));
+        WinSendMsg(hwnd, DM_ENDCONVERSATION, MPFROMULONG(id), MPFROMULONG(flags));
     }
     return peer;
 }

@@ -163,8 +163,8 @@ void DragDrop::run(drg::DragSession& session) {
     session_ = nullptr;
     if (!droppedHere_ && action == Qt::IgnoreAction) session.cancelled();
     if (!droppedHere_ && action != Qt::IgnoreAction) {
-        finished.wait(kFinishTimeoutMs);
-        session.droppedOutside(operationOf(action));
+        const bool succeeded = finished.wait(kFinishTimeoutMs) && finished.accepted();
+        session.droppedOutside(operationOf(action), succeeded);
     }
     if (drag) drag->deleteLater(); // the toolkit may still hold it; its pointer follows the deletion
 }

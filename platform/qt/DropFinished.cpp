@@ -49,7 +49,10 @@ bool DropFinished::nativeEventFilter(const QByteArray& eventType, void* message,
     if (eventType != "xcb_generic_event_t") return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7F) != XCB_CLIENT_MESSAGE) return false;
-    if (static_cast<const xcb_client_message_event_t*>(message)->type == finishedAtom_) finished_ = true;
+    const auto* client = static_cast<const xcb_client_message_event_t*>(message);
+    if (client->type != finishedAtom_) return false;
+    finished_ = true;
+    accepted_ = client->data.data32[1] & 1;
     return false; // the toolkit handles it as well
 }
 

@@ -20,12 +20,15 @@ public:
     // Serves the toolkit's events until the target has finished, or for at most `ms`; returns
     // whether it finished. Without the X11 drag protocol (offscreen) returns at once, FALSE.
     bool wait(int ms);
+    // Whether the target reported that it took the drop (the flag of its "finished" message).
+    bool accepted() const { return accepted_; }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     std::uint32_t finishedAtom_ = 0; // 0: not on X11
     bool finished_ = false;
+    bool accepted_ = false;
 };
 
 } // namespace pmqt

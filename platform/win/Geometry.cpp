@@ -2,6 +2,7 @@
 // the parent, y growing upwards. Changes made from a thread that does not own the window are
 // applied to the model at once; the window's notifications go to its owner thread.
 #include <algorithm>
+#include <vector>
 
 #include "platform/win/WinPrivate.h"
 
@@ -185,22 +186,58 @@ BOOL WinMapWindowPoints(HWND from, HWND to, POINTL* points, LONG count) {
     return TRUE;
 }
 
-BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL) {
-    if (!WinIsWindow(NULLHANDLE, hwnd)) return FALSE;
-    WinRefreshView(hwnd);
+namespace {
+
+// The window and, with children, its whole tree; the windows marked, parents first.
+void markInvalid(Window& w, bool children, std::vector<HWND>& marked) {
+    w.invalid = true;
+    marked.push_back(w.handle);
+    if (!children) return;
+    for (HWND child : w.children)
+        if (Window* c = findQuiet(child)) markInvalid(*c, true, marked);
+}
+
+// The visible invalid windows of the tree, parents first, no longer invalid.
+void takeInvalid(Window& w, std::vector<HWND>& paint) {
+    if (w.invalid && isVisibleTree(w.handle)) {
+        w.invalid = false;
+        paint.push_back(w.handle);
+    }
+    for (HWND child : w.children)
+        if (Window* c = findQuiet(child)) takeInvalid(*c, paint);
+}
+
+} // namespace
+
+// The whole window is invalid whatever the rectangle says: the views repaint whole windows.
+BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL includeChildren) {
+    apiEntry();
+    std::vector<HWND> marked;
+    {
+        Lock lock(state().lock);
+        Window* w = find(hwnd);
+        if (!w) return FALSE;
+        markInvalid(*w, includeChildren, marked);
+    }
+    for (HWND h : marked)
+        WinRefreshView(h);
     return TRUE;
 }
 
 BOOL WinUpdateWindow(HWND hwnd) {
     apiEntry();
     bool toolkit;
+    std::vector<HWND> paint;
     {
         Lock lock(state().lock);
         Window* w = find(hwnd);
         if (!w) return FALSE;
+        takeInvalid(*w, paint);
         MessageQueue* q = currentQueue();
         toolkit = q && q->toolkit;
     }
+    for (HWND h : paint)
+        WinSendMsg(h, WM_PAINT, 0, 0);
     if (toolkit) flushViews();
     return TRUE;
 }

@@ -56,6 +56,7 @@ struct Window {
     std::unique_ptr<ClassData> classData;
     Rect restore{};          // place and size before SWP_MAXIMIZE, parent coordinates
     bool destroying = false; // WM_DESTROY has been sent
+    bool invalid = false;    // WinInvalidateRect marked it; WinUpdateWindow sends it WM_PAINT
     // Frames only.
     HWND lastFocus = NULLHANDLE;     // the window inside that had the focus last
     HACCEL accel = NULLHANDLE;       // the accelerator table (WinSetAccelTable)

@@ -391,3 +391,33 @@ TEST_F(WinTest, FocusChangeOrderAndFlags) {
 }
 
 } // namespace
+
+TEST_F(WinTest, AnInvalidatedWindowIsPaintedOnceWhenUpdatedParentFirst) {
+    const HWND parent = recorded(HWND_DESKTOP, 0, NULLHANDLE, WS_VISIBLE);
+    const HWND child = recorded(parent, 1, NULLHANDLE, WS_VISIBLE);
+    const HWND hidden = recorded(parent, 2);
+    MessageLog::instance().only({WM_PAINT});
+
+    EXPECT_TRUE(WinUpdateWindow(parent));
+    expectSequence({}, "nothing is invalid yet");
+
+    EXPECT_TRUE(WinInvalidateRect(parent, nullptr, FALSE));
+    EXPECT_TRUE(WinUpdateWindow(parent));
+    expectSequence({{parent, WM_PAINT, 0, 0}}, "without its children");
+
+    MessageLog::instance().clear();
+    EXPECT_TRUE(WinInvalidateRect(parent, nullptr, TRUE));
+    EXPECT_TRUE(WinUpdateWindow(parent));
+    EXPECT_TRUE(WinUpdateWindow(parent));
+    expectSequence({{parent, WM_PAINT, 0, 0}, {child, WM_PAINT, 0, 0}},
+                   "the tree once, parent first; the hidden child is not painted");
+
+    MessageLog::instance().clear();
+    EXPECT_TRUE(WinShowWindow(hidden, TRUE));
+    EXPECT_TRUE(WinUpdateWindow(hidden));
+    expectSequence({{hidden, WM_PAINT, 0, 0}}, "invalid until it could be painted");
+
+    WinDestroyWindow(parent);
+    EXPECT_FALSE(WinInvalidateRect(parent, nullptr, TRUE));
+    EXPECT_FALSE(WinUpdateWindow(parent));
+}

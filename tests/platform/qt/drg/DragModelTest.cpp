@@ -181,13 +181,20 @@ TEST_F(DragModel, ADropOnAnotherProgramEndsTheConversationBeforeDrgDragReturns) 
         EXPECT_EQ(s.supportedOperations(), DO_COPYABLE | DO_MOVEABLE);
         s.over(target_, {10, 10}, DO_MOVE);
         s.over(NULLHANDLE, {500, 500}, DO_MOVE);
-        s.droppedOutside(DO_MOVE);
+        s.droppedOutside(DO_MOVE, true);
     };
     const HWND result = drag(info);
     EXPECT_NE(result, NULLHANDLE);
     EXPECT_NE(result, target_);
     EXPECT_EQ(events, (std::vector<std::string>{"dragover", "dragleave", "end 1 1", "returned"}));
     EXPECT_FALSE(DrgAccessDraginfo(info)) << "the source freed it in its DM_ENDCONVERSATION";
+}
+
+TEST_F(DragModel, AnotherProgramThatFailedOrNeverFinishedEndsTheConversationAsAFailure) {
+    PDRAGINFO info = makeDrag(1);
+    backend_.script = [&](drg::DragSession& s) { s.droppedOutside(DO_MOVE, false); };
+    EXPECT_NE(drag(info), NULLHANDLE);
+    EXPECT_EQ(events, (std::vector<std::string>{"end 1 2", "returned"}));
 }
 
 TEST_F(DragModel, CancelledOrInvalidDragsReturnNoTarget) {
