@@ -1,6 +1,7 @@
 #include "app/NoteApplication.h"
 
 #include "aux/NewNoteWindow.h"
+#include "aux/NoteListWindow.h"
 #include "aux/TrayMenu.h"
 #include "core/Globals.h"
 #include "core/Locks.h"
@@ -25,9 +26,7 @@ void NoteApplication::Init() {
     NewNoteWindowObject = MakeObject<NewNoteWindow>();
     InstallTrayMenu();
     LoadAllNotes();
-    // The notes list is built here once its window exists; the setting is read in its place all
-    // the same.
-    ReadNotesListSetting();
+    if (ReadNotesListSetting()) FillNotesList();
     DosReleaseMutexSem(ServerMutex);
 }
 
@@ -37,8 +36,7 @@ void NoteApplication::Done() {
     disposeNotes();
     disposeLaunchers();
     WriteGlobalSettings();
-    DisposeObject(NoteListWindowObject);
-    NoteListWindowObject = nullptr;
+    DisposeNotesList();
     PrfCloseProfile(Profile);
     Profile = NULLHANDLE;
     WinDeleteLibrary(AnchorBlock, LanguageModule);

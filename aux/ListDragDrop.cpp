@@ -1,0 +1,230 @@
+#include "aux/ListDragDrop.h"
+
+#include "aux/NoteListWindow.h"
+#include "core/Globals.h"
+#include "core/Locks.h"
+#include "core/NoteTable.h"
+#include "core/Strings.h"
+#include "note/NoteAppearance.h"
+#include "note/NoteCommands.h"
+#include "note/NoteRecord.h"
+#include "platform/Pm.h"
+#include "store/NoteStore.h"
+#include "store/TextStores.h"
+
+#include <cstdio>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+// The note command Close & Delete Note, and the note limit's message (the ids of note/NoteIds.h,
+// which cannot share a unit with the store's text limit).
+constexpr USHORT CloseAndDelete = 2;
+constexpr ULONG TooManyText = 14;
+constexpr ULONG TooManyTitle = 15;
+constexpr USHORT DragItemId = 1;
+constexpr PCSZ DragRendering = "<DRM_OS2FILE,DRF_OEMTEXT>";
+
+const MRESULT NoDrop = MRFROM2SHORT(DOR_NODROP, 0);
+
+// The whole name behind a string handle; false when it is longer than a path may be here.
+bool wholeName(HSTR hstr, std::string& name) {
+    const ULONG length = DrgQueryStrNameLen(hstr);
+    if (length > DropPathLimit) return false;
+    name.assign(length + 1, '\0');
+    name.resize(DrgQueryStrName(hstr, length + 1, name.data()));
+    return true;
+}
+
+// Container and source name joined; empty when a name is missing or too long, never cut.
+std::string droppedPath(const DRAGITEM& item) {
+    std::string container, source;
+    if (!wholeName(item.hstrContainerName, container) || !wholeName(item.hstrSourceName, source) ||
+        source.empty() || container.size() + source.size() + 1 > DropPathLimit)
+        return {};
+    if (container.empty() || container.back() != '/') container.push_back('/');
+    return container + source;
+}
+
+std::string displayName(const DRAGITEM& item, const std::string& path) {
+    if (!path.empty()) return path;
+    std::string source;
+    wholeName(item.hstrSourceName, source);
+    return source.empty() ? std::string("?") : source;
+}
+
+bool readableFile(const std::string& path) {
+    return RegularFileExists(path) && ::access(path.c_str(), R_OK) == 0;
+}
+
+void showMessage(ULONG text, ULONG title, const std::vector<std::string>& names, ULONG style) {
+    std::string message = LoadResString(text);
+    for (const std::string& name : names)
+        message += "\n" + name;
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, message.c_str(), LoadResString(title).c_str(), 0, style);
+}
+
+} // namespace
+
+ListDragDrop::~ListDragDrop() {
+    if (!SourceDragInfo) return;
+    removeDragFile();
+    freeSourceInfo();
+}
+
+void ListDragDrop::BeginDrag() {
+    // One conversation at a time: the file of the last one may still be read.
+    if (Dragging || SourceDragInfo) return;
+    if (NoteRecord* note = GetNote(list_.SelectedNote())) startDrag(*note);
+}
+
+void ListDragDrop::startDrag(NoteRecord& note) {
+    DragIndex = note.NoteNumber;
+    DragName = NoteName(note);
+    SaveNote(note);
+    // An empty note, or one whose text could not be written whole, has nothing to offer.
+    written_ = SaveNoteTextToFile(note, DragName) == TextSaveResult::Written;
+    if (!written_) {
+        DragIndex = NoNote;
+        return;
+    }
+    SourceDragInfo = DrgAllocDraginfo(1);
+    DRAGITEM item{};
+    item.hwndItem = list_.ListBox;
+    item.ulItemID = DragItemId;
+    item.hstrType = DrgAddStrHandle(DRT_TEXT);
+    item.hstrRMF = DrgAddStrHandle(DragRendering);
+    item.hstrContainerName = DrgAddStrHandle(ProgramDirectory.c_str());
+    item.hstrSourceName = DrgAddStrHandle(DragName.c_str());
+    item.hstrTargetName = DrgAddStrHandle(DragName.c_str());
+    item.fsSupportedOps = DO_COPYABLE | DO_MOVEABLE;
+    DrgSetDragitem(SourceDragInfo, &item, sizeof item, 0);
+    const DRAGIMAGE image{
+        sizeof(DRAGIMAGE), 0, WinQuerySysPointer(HWND_DESKTOP, SPTR_FILE, FALSE), {0, 0}, DRG_ICON, 0, 0};
+    Dragging = true;
+    const HWND target = DrgDrag(list_.ListBox, SourceDragInfo, &image, 1, VK_ENDDRAG, nullptr);
+    Dragging = false;
+    dragReturned(target);
+}
+
+// A move waits for the target's end of the conversation, which says whether it succeeded.
+void ListDragDrop::dragReturned(HWND target) {
+    if (target || !SourceDragInfo) return;
+    removeDragFile();
+    freeSourceInfo();
+    DragIndex = NoNote;
+    repaintList();
+}
+
+void ListDragDrop::EndConversation(MPARAM flags) {
+    if (!SourceDragInfo) return;
+    const ULONG result = ULONGFROMMP(flags);
+    const bool succeeded = (result & DMFL_TARGETSUCCESSFUL) && !(result & DMFL_TARGETFAIL);
+    const bool move = SourceDragInfo->usOperation == DO_MOVE;
+    removeDragFile();
+    if (succeeded && move && written_) {
+        if (const NoteRecord* note = GetNote(DragIndex))
+            WinPostMsg(note->FrameWindow, WM_COMMAND, MPFROMSHORT(CloseAndDelete), 0);
+    }
+    DragIndex = NoNote;
+    freeSourceInfo();
+}
+
+void ListDragDrop::removeDragFile() {
+    std::remove((ProgramDirectory + DragName).c_str());
+}
+
+void ListDragDrop::freeSourceInfo() {
+    DrgDeleteDraginfoStrHandles(SourceDragInfo);
+    DrgFreeDraginfo(SourceDragInfo);
+    SourceDragInfo = nullptr;
+    Dragging = false;
+}
+
+void ListDragDrop::repaintList() {
+    WinInvalidateRect(list_.ClientWindow, nullptr, TRUE);
+    WinUpdateWindow(list_.ClientWindow);
+}
+
+MRESULT ListDragDrop::DragOver(PDRAGINFO info) const {
+    if (Dragging || !DrgAccessDraginfo(info)) return NoDrop;
+    const ULONG count = DrgQueryDragitemCount(info);
+    for (ULONG i = 0; i < count; ++i)
+        if (DrgVerifyTrueType(DrgQueryDragitemPtr(info, i), DRT_TEXT)) return MRFROM2SHORT(DOR_DROP, DO_COPY);
+    return NoDrop;
+}
+
+void ListDragDrop::Dropped(PDRAGINFO info) {
+    if (!DrgAccessDraginfo(info)) return;
+    DropDragInfo = info;
+    const USHORT operation = info->usOperation;
+    const ULONG count = DrgQueryDragitemCount(info);
+    for (ULONG i = 0; i < count; ++i) {
+        // The source may release the item's names at its end of the conversation.
+        const DRAGITEM item = *DrgQueryDragitemPtr(info, i);
+        const bool made = !refused_ && dropItem(item, operation);
+        DrgSendTransferMsg(item.hwndItem, DM_ENDCONVERSATION, MPFROMULONG(item.ulItemID),
+                           MPFROMULONG(made ? DMFL_TARGETSUCCESSFUL : DMFL_TARGETFAIL));
+    }
+    DrgFreeDraginfo(info);
+    DropDragInfo = nullptr;
+    tellUser();
+}
+
+bool ListDragDrop::dropItem(const DRAGITEM& item, USHORT operation) {
+    const std::string path = droppedPath(item);
+    if (!DrgVerifyTrueType(&item, DRT_TEXT) || path.empty() || !readableFile(path)) {
+        skipped_.push_back(displayName(item, path));
+        return false;
+    }
+    RequestMutexServingHandOvers(NotesMutex);
+    NoteRecord* note = createDroppedNote();
+    if (!note) {
+        DosReleaseMutexSem(NotesMutex);
+        return false;
+    }
+    const ImportResult imported = ImportTextFile(*note, path);
+    if (imported == ImportResult::Failed) {
+        DeleteNote(*note);
+        DosReleaseMutexSem(NotesMutex);
+        skipped_.push_back(path);
+        return false;
+    }
+    note->TextChanged = true;
+    SaveNote(*note);
+    const bool saved = !note->TextChanged;
+    UpdateTitle(*note);
+    UpdateListEntry(*note);
+    ShowNote(*note);
+    if (imported == ImportResult::Truncated) truncated_.push_back(path);
+    // The source goes only once its whole text is safely in the note.
+    if (operation == DO_MOVE && imported == ImportResult::Imported && saved) std::remove(path.c_str());
+    DosReleaseMutexSem(NotesMutex);
+    return true;
+}
+
+// The note with the lowest free number, listed; null when the limit of notes is reached.
+NoteRecord* ListDragDrop::createDroppedNote() {
+    if (NoteCount >= NoteNumberLimit) {
+        refused_ = true;
+        return nullptr;
+    }
+    const LONG n = Notes.lowestFreeNumber();
+    NoteRecord* note = MakeObject<NoteRecord>(n);
+    list_.AddNoteLine(n, NoteName(n));
+    return note;
+}
+
+// Once per drop, after the conversation has ended: the source is not kept waiting by a box.
+void ListDragDrop::tellUser() {
+    const bool refused = std::exchange(refused_, false);
+    const std::vector<std::string> skipped = std::move(skipped_), truncated = std::move(truncated_);
+    skipped_.clear();
+    truncated_.clear();
+    if (refused) showMessage(TooManyText, TooManyTitle, {}, MB_OK | MB_WARNING | MB_MOVEABLE);
+    if (!skipped.empty())
+        showMessage(IDS_DROP_SKIPPED, IDS_DROP_TITLE, skipped, MB_OK | MB_WARNING | MB_MOVEABLE);
+    if (!truncated.empty())
+        showMessage(IDS_DROP_TRUNCATED, IDS_DROP_TITLE, truncated, MB_OK | MB_INFORMATION | MB_MOVEABLE);
+}

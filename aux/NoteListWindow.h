@@ -1,0 +1,75 @@
+// The notes list: a sizeable frame whose client is filled by one list box with one line per note,
+// in ascending order of note numbers. A line shows its note, runs any note command on it from the
+// pop-up menu, drags its text out as a file, and takes dropped text files as new notes.
+#pragma once
+
+#include "aux/ListDragDrop.h"
+#include "core/Framework.h"
+#include "note/NotesListLink.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+inline constexpr ULONG NoteListResourceId = 12000; // icon and accelerator table of the frame
+inline constexpr ULONG NoteListBoxId = 200;
+inline constexpr ULONG MENU_NOTELIST = 10;
+inline constexpr ULONG WMU_FINDCLOSED = WM_USER + 1005; // posted by the find dialog when dismissed
+inline constexpr LONG NoNote = 0;
+
+class NoteListWindow final : public WindowObject, public NotesListLink {
+public:
+    NoteListWindow() = default;
+    // Builds the frame, places it, restores its stored state and shows it when it was visible.
+    void Init();
+    // Stores the state, then destroys the list box and the frame.
+    void Done() override;
+    void RegisterClass() override;
+    MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) override;
+    void CreateWindow() override;
+
+    void AddNoteLine(LONG n, const std::string& text) override;
+    void SetNoteLine(LONG n, const std::string& text) override;
+    void RemoveNoteLine(LONG n) override;
+    void SaveNotesListState() override;
+    void PresentNotesList() override;
+
+    // The line of note n, -1 when it has none; the note of line i, NoNote when there is no line i.
+    LONG LineOfNote(LONG n) const;
+    LONG NoteOfLine(LONG i) const;
+    // The note of the first selected line, NoNote when no line is selected.
+    LONG SelectedNote() const;
+
+    HWND PopupMenu = NULLHANDLE; // the context menu while it is loaded
+    HWND ListBox = NULLHANDLE;
+    bool ShowState = false; // the visibility read from the profile at construction
+    // The note that the open context menu, and the one command it may send, apply to.
+    LONG MenuIndex = NoNote;
+    std::unique_ptr<ListDragDrop> DragState;
+
+private:
+    void disableClose();
+    void placeFrame();
+    void restoreState();
+    void fitListBox();
+    void buttonPressed(MPARAM mp1, MPARAM mp2);
+    MRESULT showPopupMenu(MPARAM position);
+    void menuEnded(HWND menu);
+    void command(MPARAM mp1, MPARAM mp2);
+    void showSelectedNote();
+    void findClosed(HWND dialog);
+
+    // The note number of every line, ascending: lines are found by number, never by a position
+    // computed from the note table, which may already hold a note that has no line yet.
+    std::vector<LONG> lines_;
+};
+
+// The notes list window, null while the notes list is not in use.
+NoteListWindow* TheNoteList();
+// Creates the list if it does not exist, fills it with every note and renews the Show All Notes
+// launcher.
+void FillNotesList();
+// Stores the list's state and disposes of it; nothing when there is none.
+void DisposeNotesList();
+// The procedure the list box is subclassed with.
+MRESULT NoteListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
