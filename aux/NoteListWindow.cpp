@@ -274,7 +274,12 @@ MRESULT NoteListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void FillNotesList() {
-    if (!NoteListWindowObject) NoteListWindowObject = MakeObject<NoteListWindow>();
+    if (!NoteListWindowObject) {
+        // The list takes the focus as it is built; the user goes on typing where the focus was.
+        const HWND focus = WinQueryFocus(HWND_DESKTOP);
+        NoteListWindowObject = MakeObject<NoteListWindow>();
+        if (focus) WinSetFocus(HWND_DESKTOP, focus);
+    }
     NoteListWindow* list = TheNoteList();
     for (LONG n = 1; n <= MaxNoteNumber; ++n) {
         if (const NoteRecord* note = GetNote(n)) {

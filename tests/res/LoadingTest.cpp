@@ -131,7 +131,7 @@ TEST_F(Loading, WinLoadStringFitsTheBufferWithoutSplittingACharacter) {
 }
 
 TEST_F(Loading, AMissingStringIsEmpty) {
-    for (ULONG id : {16u, 21u, 36u, 0x10000u})
+    for (ULONG id : {16u, 21u, 39u, 0x10000u})
         EXPECT_EQ(loadString(NULLHANDLE, id), "") << id;
     EXPECT_EQ(loadString(NULLHANDLE, 0), "");
 }

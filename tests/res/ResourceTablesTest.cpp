@@ -78,6 +78,11 @@ const StringRow strings[] = {
      "standard look. The old profile was kept as ",
      "Die Profildatei MEMOLEAF.INI war nicht lesbar. Die Notizen wurden aus ihren Textdateien mit dem "
      "Standardaussehen geladen. Die alte Profildatei wurde aufbewahrt als "},
+    {36,
+     "These dropped files were not made into notes:", "Diese abgelegten Dateien wurden nicht zu Notizen:"},
+    {37, "Memoleaf - Dropped Files", "Memoleaf - Abgelegte Dateien"},
+    {38, "These files were longer than a note can take. Each note holds the beginning of its file:",
+     "Diese Dateien waren länger, als eine Notiz fassen kann. Jede Notiz enthält den Anfang ihrer Datei:"},
     {40, "This file exists already. Do you want to replace it?",
      "Diese Datei gibt es schon. Soll sie ersetzt werden?"},
     {41, "Print to File", "In Datei drucken"},
