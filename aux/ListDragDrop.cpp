@@ -7,6 +7,7 @@
 #include "core/Strings.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteCommands.h"
+#include "note/NoteIds.h"
 #include "note/NoteRecord.h"
 #include "platform/Pm.h"
 #include "store/NoteStore.h"
@@ -18,11 +19,6 @@
 
 namespace {
 
-// The note command Close & Delete Note, and the note limit's message (the ids of note/NoteIds.h,
-// which cannot share a unit with the store's text limit).
-constexpr USHORT CloseAndDelete = 2;
-constexpr ULONG TooManyText = 14;
-constexpr ULONG TooManyTitle = 15;
 constexpr USHORT DragItemId = 1;
 constexpr PCSZ DragRendering = "<DRM_OS2FILE,DRF_OEMTEXT>";
 
@@ -125,7 +121,7 @@ void ListDragDrop::EndConversation(MPARAM flags) {
     removeDragFile();
     if (succeeded && move && written_) {
         if (const NoteRecord* note = GetNote(DragIndex))
-            WinPostMsg(note->FrameWindow, WM_COMMAND, MPFROMSHORT(CloseAndDelete), 0);
+            WinPostMsg(note->FrameWindow, WM_COMMAND, MPFROMSHORT(IDM_CLOSE), 0);
     }
     DragIndex = NoNote;
     freeSourceInfo();
@@ -222,7 +218,7 @@ void ListDragDrop::tellUser() {
     const std::vector<std::string> skipped = std::move(skipped_), truncated = std::move(truncated_);
     skipped_.clear();
     truncated_.clear();
-    if (refused) showMessage(TooManyText, TooManyTitle, {}, MB_OK | MB_WARNING | MB_MOVEABLE);
+    if (refused) showMessage(IDS_TOO_MANY, IDS_TOO_MANY_TITLE, {}, MB_OK | MB_WARNING | MB_MOVEABLE);
     if (!skipped.empty())
         showMessage(IDS_DROP_SKIPPED, IDS_DROP_TITLE, skipped, MB_OK | MB_WARNING | MB_MOVEABLE);
     if (!truncated.empty())

@@ -1,5 +1,6 @@
 #include "aux/NoteListWindow.h"
 
+#include "aux/ShowAllNotesWindow.h"
 #include "core/Globals.h"
 #include "core/NoteTable.h"
 #include "core/ProfileRoutines.h"
@@ -92,8 +93,9 @@ void NoteListWindow::CreateWindow() {
     WinQueryWindowPos(ClientWindow, &client);
     ListBox = WinCreateWindow(ClientWindow, WC_LISTBOX, "", WS_VISIBLE | LS_NOADJUSTPOS, 0, 0, client.cx,
                               client.cy, ClientWindow, HWND_TOP, NoteListBoxId, nullptr, nullptr);
+    // The list box takes the focus whenever the list does (WM_SETFOCUS), not now: built at start
+    // the list leaves the focus in the note the user is about to type in.
     OldListBoxProc = WinSubclassWindow(ListBox, NoteListBoxProc);
-    WinSetFocus(HWND_DESKTOP, ListBox);
 }
 
 void NoteListWindow::disableClose() {
@@ -170,6 +172,9 @@ void NoteListWindow::RemoveNoteLine(LONG n) {
 MRESULT NoteListWindow::WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_SIZE: fitListBox(); break;
+    case WM_SETFOCUS:
+        if (mp2) WinSetFocus(HWND_DESKTOP, ListBox);
+        break;
     case WM_BUTTON2DOWN: buttonPressed(mp1, mp2); break;
     case WM_BUTTON2UP: return showPopupMenu(mp1);
     case WM_COMMAND: command(mp1, mp2); break;
@@ -274,12 +279,7 @@ MRESULT NoteListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 void FillNotesList() {
-    if (!NoteListWindowObject) {
-        // The list takes the focus as it is built; the user goes on typing where the focus was.
-        const HWND focus = WinQueryFocus(HWND_DESKTOP);
-        NoteListWindowObject = MakeObject<NoteListWindow>();
-        if (focus) WinSetFocus(HWND_DESKTOP, focus);
-    }
+    if (!NoteListWindowObject) NoteListWindowObject = MakeObject<NoteListWindow>();
     NoteListWindow* list = TheNoteList();
     for (LONG n = 1; n <= MaxNoteNumber; ++n) {
         if (const NoteRecord* note = GetNote(n)) {
@@ -287,6 +287,7 @@ void FillNotesList() {
             UpdateListEntry(*note);
         }
     }
+    RecreateShowAllNotesWindow();
 }
 
 void DisposeNotesList() {

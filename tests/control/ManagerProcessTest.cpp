@@ -69,8 +69,8 @@ private:
     pid_t pid_;
 };
 
-// Every global key, in its stored form, with its default. NotesList records
-// whether the notes list window existed at exit, and this program has none yet.
+// Every global key, in its stored form, with its default, and the notes list window's own keys.
+// NotesList records whether the notes list window existed at exit: it does by default.
 void ExpectDefaultGlobalSettings(const std::filesystem::path& ini) {
     const HINI profile = PrfOpenProfile(NULLHANDLE, ini.c_str());
     ASSERT_NE(profile, NULLHANDLE) << ini;
@@ -97,7 +97,13 @@ void ExpectDefaultGlobalSettings(const std::filesystem::path& ini) {
                                                 "StandardBack",
                                                 "StandardText",
                                                 "BorderColor",
-                                                "NotesList"};
+                                                "NotesList",
+                                                "NoteListPos",
+                                                "NotesListShowState",
+                                                "NoteListFont"};
+    // Note 1 stores its place when it loses the focus as the only note: on a platform that
+    // activates each window it shows, the notes list shown after it takes it.
+    keys.erase("FirstPos");
     EXPECT_EQ(keys, expectedKeys);
 
     const std::pair<const char*, const char*> strings[] = {{"WordWrapIsStandard", "YES"},
@@ -110,7 +116,8 @@ void ExpectDefaultGlobalSettings(const std::filesystem::path& ini) {
                                                            {"UseBorderColor", "NO"},
                                                            {"FirstLineIsHeadline", "NO"},
                                                            {"NotesHaveScrollbar", "NO"},
-                                                           {"NotesList", "NO"}};
+                                                           {"NotesList", "YES"},
+                                                           {"NotesListShowState", "YES"}};
     for (const auto& [key, value] : strings) {
         // Stored as a profile string: the text and its NUL.
         std::vector<BYTE> bytes = ReadValue(profile, key);
