@@ -1,6 +1,7 @@
-// The notes list with 9 999 notes, on the offscreen platform: building the list window and filling
-// it with every note's headline (FillNotesList), and opening it until its view is on screen. Both
-// must stay under 100 ms, the most that opening the list may add to the program's start.
+// The notes list with 1 000 to 9 999 notes, on the offscreen platform: building the list window and
+// filling it with every note's headline (FillNotesList), and opening it until its views are
+// painted. At 9 999 notes both must stay under 100 ms, the most that opening the list may add to
+// the program's start.
 #include "aux/NoteListWindow.h"
 #include "control/ControlSetup.h"
 #include "core/Globals.h"
@@ -18,14 +19,11 @@ namespace {
 
 ApplicationObject application;
 
-// 9 999 invisible notes, each with a line of text, in a program directory of their own.
-void buildNotes() {
-    static bool built = false;
-    if (built) return;
-    built = true;
+void start() {
     application.Init();
     CreatePrivateSemaphores();
-    const auto dir = std::filesystem::temp_directory_path() / ("memoleaf-list-bench-" + std::to_string(getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("memoleaf-list-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(dir);
     ProgramDirectory = dir.string() + "/";
     Profile = PrfOpenProfile(AnchorBlock, (ProgramDirectory + "MEMOLEAF.INI").c_str());
@@ -33,29 +31,34 @@ void buildNotes() {
     WinQueryWindowPos(HWND_DESKTOP, &desktop);
     DesktopWidth = desktop.cx;
     DesktopHeight = desktop.cy;
-    NotesLoaded = false; // as while the notes are loaded: nothing is saved
-    for (LONG n = 1; n <= NoteNumberLimit; ++n) {
-        const NoteRecord* note = MakeObject<NoteRecord>(n);
-        const std::string text = "text of note " + std::to_string(n);
+    NotesLoaded = false;       // as while the notes are loaded: nothing is saved
+    NotesInWindowList = false; // the launchers are not what is measured
+}
+
+// Invisible notes 1 to n, each with a line of text.
+void buildNotes(LONG n) {
+    if (!MessageQueue) start();
+    for (LONG k = NoteCount + 1; k <= n; ++k) {
+        const NoteRecord* note = MakeObject<NoteRecord>(k);
+        const std::string text = "text of note " + std::to_string(k);
         WinSendMsg(note->EditWindow, MLM_INSERT, MPFROMP(text.c_str()), 0);
     }
 }
 
 void BM_FillNotesList(benchmark::State& state) {
-    buildNotes();
+    buildNotes(static_cast<LONG>(state.range(0)));
     for (auto _ : state) {
         FillNotesList();
         state.PauseTiming();
         DisposeNotesList();
         state.ResumeTiming();
     }
-    state.counters["notes"] = NoteCount;
 }
-BENCHMARK(BM_FillNotesList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FillNotesList)->Arg(1000)->Arg(3000)->Arg(NoteNumberLimit)->Unit(benchmark::kMillisecond);
 
-// Filled and on screen: the view of the frame and of its list box are built and painted.
+// Filled and on screen: the views of the frame and of its list box are built and painted.
 void BM_OpenNotesList(benchmark::State& state) {
-    buildNotes();
+    buildNotes(static_cast<LONG>(state.range(0)));
     for (auto _ : state) {
         FillNotesList();
         const NoteListWindow* list = TheNoteList();
@@ -66,7 +69,7 @@ void BM_OpenNotesList(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenNotesList)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_OpenNotesList)->Arg(NoteNumberLimit)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
