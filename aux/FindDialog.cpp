@@ -1,5 +1,6 @@
 #include "aux/FindDialog.h"
 
+#include "aux/NoteListWindow.h"
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/Locks.h"
@@ -11,9 +12,6 @@
 #include "platform/Pm.h"
 
 namespace {
-
-// The notes list destroys the dismissed dialog when it receives this, the dialog in mp1.
-constexpr ULONG FindClosedMessage = WM_USER + 1005;
 
 bool isChecked(HWND dialog, ULONG id) {
     return SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, 0, 0)) == 1;
@@ -42,8 +40,9 @@ void dismiss(HWND dialog) {
     SaveWindowPos(Profile, dialog, GlobalApp, "FindWindowPos");
     WriteYesNo(Profile, GlobalApp, "FindAllNotes", isChecked(dialog, FIND_ALL_NOTES));
     WriteYesNo(Profile, GlobalApp, "FindIgnoreCase", isChecked(dialog, FIND_IGNORE_CASE));
-    if (NoteListWindowObject)
-        WinPostMsg(NoteListWindowObject->ClientWindow, FindClosedMessage, MPFROMHWND(dialog), 0);
+    // The notes list destroys the dismissed dialog later.
+    if (const NoteListWindow* list = TheNoteList())
+        WinPostMsg(list->ClientWindow, WMU_FINDCLOSED, MPFROMHWND(dialog), 0);
 }
 
 // Find Next goes on after the selection, so a match just found is not found again.

@@ -2,6 +2,7 @@
 
 #include "aux/FindDialog.h"
 #include "aux/PrintDialog.h"
+#include "aux/SettingsDialog.h"
 #include "core/Globals.h"
 #include "core/Locks.h"
 #include "core/NoteTable.h"
@@ -169,7 +170,7 @@ std::optional<MRESULT> RunNoteCommand(NoteRecord& note, USHORT id) {
     case IDM_RESTORE: setFrameState(note, SWP_RESTORE); break;
     case IDM_SIZE: trackFrame(note, TF_TOP | TF_RIGHT); break;
     case IDM_FIND: OpenFindDialog(note.NoteNumber); break;
-    case IDM_SETTINGS: break;
+    case IDM_SETTINGS: RunSettingsDialog(note); break;
     case IDM_PRINT: RunPrintDialog(note); break;
     case IDM_BESTSIZE: BestSize(note); break;
     case IDM_NOTESLIST: presentNotesList(); break;

@@ -1,6 +1,7 @@
 // The find dialog on real notes: one note or all, with and without case, Find Next to the end,
 // "Not Found", and its place and check boxes kept by Dismiss.
 #include "aux/FindDialog.h"
+#include "aux/NoteListWindow.h"
 #include "core/ProfileRoutines.h"
 #include "tests/note/NoteFixture.h"
 
@@ -17,6 +18,7 @@ protected:
     void TearDown() override {
         WinDestroyWindow(::FindDialog);
         ::FindDialog = NULLHANDLE;
+        DisposeNotesList();
         NoteFixture::TearDown();
     }
 
@@ -142,6 +144,24 @@ TEST_F(FindDialog, WithoutTheListDismissOnlyHidesAndTheSameDialogComesBack) {
     EXPECT_EQ(open(note), dialog);
     EXPECT_TRUE(WinIsWindowVisible(dialog));
     EXPECT_EQ(windowText(WinWindowFromID(dialog, FIND_TEXT)), "kept");
+}
+
+TEST_F(FindDialog, TheListDestroysTheDismissedDialogAndTheNextOneHasItsStoredState) {
+    NoteRecord* note = build(1);
+    FillNotesList();
+    HWND dialog = open(note);
+    WinSetWindowPos(dialog, NULLHANDLE, 40, 50, 0, 0, SWP_MOVE);
+    ask(dialog, "", false, true);
+    press(dialog, DID_CANCEL);
+    drainQueue();
+    EXPECT_FALSE(WinIsWindow(AnchorBlock, dialog));
+    EXPECT_EQ(::FindDialog, NULLHANDLE);
+    dialog = open(note);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(position(dialog).x, 40);
+    EXPECT_EQ(position(dialog).y, 50);
+    EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, FIND_ALL_NOTES, BM_QUERYCHECK, 0, 0)), 0);
+    EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, FIND_IGNORE_CASE, BM_QUERYCHECK, 0, 0)), 1);
 }
 
 } // namespace
