@@ -85,7 +85,15 @@ void readColor(HWND control, ULONG presParam, RGBColor& color) {
         color = own;
 }
 
+// The template puts each group box above the sample inside it: the samples go on top, so that a
+// font or colour dropped on a sample reaches the sample.
+void raiseSamples(HWND dialog) {
+    for (USHORT id : {SET_FONT_SAMPLE, SET_COLOR_SAMPLE, SET_BORDER_SAMPLE})
+        WinSetWindowPos(WinWindowFromID(dialog, id), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+}
+
 void fillSamples(HWND dialog) {
+    raiseSamples(dialog);
     WinSetPresParam(WinWindowFromID(dialog, SET_FONT_SAMPLE), PP_FONTNAMESIZE, StandardFont.length,
                     StandardFont.bytes.data());
     const HWND colors = WinWindowFromID(dialog, SET_COLOR_SAMPLE);
