@@ -1,0 +1,198 @@
+// What every user journey needs: the real memoleaf in a fresh program directory on the test's X
+// display, a tray on that display, the windows as xdotool and xwininfo see them, and screenshots
+// kept in MEMOLEAF_ARTIFACT_DIR. memoleaf's standard error is checked when the journey ends
+// (ProgramDirectory): a warning of the toolkit fails the journey.
+#pragma once
+
+#include "tests/control/ProcessHarness.h"
+#include "tests/platform/qt/drg/TestProcess.h"
+#include "tests/support/Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace journey {
+
+namespace fs = std::filesystem;
+
+inline std::string trimmed(std::string s) {
+    s.erase(s.find_last_not_of('\n') + 1);
+    return s;
+}
+
+struct Geometry {
+    int x = -1, y = -1, w = -1, h = -1;
+    bool operator==(const Geometry&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Geometry& g) {
+    return out << g.w << "x" << g.h << "+" << g.x << "+" << g.y;
+}
+
+inline int infoField(const std::string& info, const std::string& label) {
+    const auto at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
+inline Geometry geometry(const std::string& id) {
+    const std::string info = commandOutput("xwininfo -id " + id + " 2>/dev/null");
+    return {infoField(info, "Absolute upper-left X:"), infoField(info, "Absolute upper-left Y:"),
+            infoField(info, "Width:"), infoField(info, "Height:")};
+}
+
+// The visible windows whose name matches the pattern (an extended regular expression), as X ids.
+inline std::vector<std::string> windowsMatching(const std::string& pattern) {
+    std::istringstream ids(
+        commandOutput("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null"));
+    std::vector<std::string> found;
+    for (std::string id; ids >> id;)
+        found.push_back(id);
+    return found;
+}
+
+// The one visible window whose name matches, once there is exactly one; "" otherwise.
+inline std::string window(const std::string& pattern, std::chrono::milliseconds timeout = 15s) {
+    std::vector<std::string> found;
+    EventuallyOnScreen([&] { return (found = windowsMatching(pattern)).size() == 1; }, timeout);
+    return found.size() == 1 ? found.front() : "";
+}
+
+inline bool gone(const std::string& pattern) {
+    return EventuallyOnScreen([&] { return windowsMatching(pattern).empty(); });
+}
+
+inline std::string windowName(const std::string& id) {
+    return trimmed(commandOutput("xdotool getwindowname " + id + " 2>/dev/null"));
+}
+
+inline std::string activeWindow() {
+    return trimmed(commandOutput("xdotool getactivewindow 2>/dev/null"));
+}
+
+inline bool becomesActive(const std::string& id) {
+    return EventuallyOnScreen([&] { return activeWindow() == id; });
+}
+
+inline void keys(const std::string& keys) {
+    commandOutput("xdotool key --delay 80 " + keys);
+}
+
+inline void type(const std::string& text) {
+    commandOutput("xdotool type --delay 50 '" + text + "'");
+}
+
+inline void click(int x, int y, int button = 1) {
+    commandOutput("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click " +
+                  std::to_string(button));
+}
+
+inline void doubleClick(int x, int y) {
+    commandOutput("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
+                  " sleep 0.2 click --repeat 2 --delay 80 1");
+}
+
+inline fs::path artifactDir() {
+    const char* dir = std::getenv("MEMOLEAF_ARTIFACT_DIR");
+    const fs::path path = fs::path(dir ? dir : ".") / "journeys";
+    fs::create_directories(path);
+    return path;
+}
+
+// A picture of the whole screen, kept as an artefact; the journey name leads the file name.
+inline fs::path shoot(const std::string& name) {
+    const fs::path shot = artifactDir() / (name + ".png");
+    commandOutput("import -window root '" + shot.string() + "' 2>/dev/null");
+    EXPECT_TRUE(fs::exists(shot)) << shot;
+    return shot;
+}
+
+inline std::string pixel(const fs::path& shot, int x, int y) {
+    return commandOutput("convert '" + shot.string() + "' -format '%[pixel:p{" + std::to_string(x) + "," +
+                         std::to_string(y) + "}]' info:");
+}
+
+inline std::string readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// The X id of the tray's panel, or of the icon docked in it whose class is `name`.
+inline std::string trayWindow(const std::string& name) {
+    std::istringstream tree(commandOutput("xwininfo -root -tree"));
+    bool inPanel = false;
+    for (std::string line; std::getline(tree, line);) {
+        const bool panel = line.find("(\"panel\" \"trayer\")") != std::string::npos;
+        if ((panel && name.empty()) || (inPanel && line.find("(\"" + name + "\"") != std::string::npos)) {
+            std::istringstream words(line);
+            std::string id;
+            words >> id;
+            return id;
+        }
+        inPanel = inPanel || panel;
+    }
+    return {};
+}
+
+// A tray at the top right of the screen, for memoleaf's icon to dock in.
+class Tray {
+public:
+    Tray()
+        : process_({"/bin/sh", "-c",
+                    "exec trayer --edge top --align right --widthtype pixel --width 120 --height 32 "
+                    "--transparent false >/dev/null 2>&1"}) {
+        EXPECT_TRUE(EventuallyOnScreen([] { return !trayWindow("").empty(); })) << "the tray is up";
+    }
+    // memoleaf's icon in the tray, once it is docked.
+    Geometry icon() const {
+        std::string id;
+        EventuallyOnScreen([&] { return !(id = trayWindow("memoleaf")).empty(); });
+        return id.empty() ? Geometry{} : geometry(id);
+    }
+
+private:
+    TestProcess process_;
+};
+
+// One run of memoleaf in the journey's program directory, ended by the journey.
+class Memoleaf {
+public:
+    explicit Memoleaf(ProgramDirectory& dir) : dir_(dir), pid_(dir.startMemoleaf()) {}
+    ~Memoleaf() {
+        if (pid_ > 0) KillAndReap(pid_);
+    }
+    Memoleaf(const Memoleaf&) = delete;
+    Memoleaf& operator=(const Memoleaf&) = delete;
+
+    // True once memoleaf ended by itself with status 0.
+    bool endsCleanly(std::chrono::milliseconds timeout = 20s) {
+        const std::optional<int> status = WaitForExit(pid_, timeout);
+        if (!status) return false;
+        pid_ = -1;
+        return *status == 0;
+    }
+
+private:
+    ProgramDirectory& dir_;
+    pid_t pid_;
+};
+
+// A leafctl request's answer: its exit status, -1 when it did not finish.
+inline int leafctl(const ProgramDirectory& dir, const std::vector<std::string>& args) {
+    const LeafctlRun run = dir.leafctl(args);
+    return run.finished ? run.exitStatus : -1;
+}
+
+} // namespace journey
