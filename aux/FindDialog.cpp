@@ -78,6 +78,8 @@ void OpenFindDialog(LONG originNote) {
     }
     WinShowWindow(FindDialog, TRUE);
     WinSetWindowPos(FindDialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    // Shown again, the dialog takes the keyboard, or the search text would be typed into the note.
+    WinSetFocus(HWND_DESKTOP, WinWindowFromID(FindDialog, FIND_TEXT));
 }
 
 MRESULT FindDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
