@@ -98,6 +98,19 @@ inline void doubleClick(int x, int y) {
                   " sleep 0.2 click --repeat 2 --delay 80 1");
 }
 
+inline int visibleMemoleafWindows() {
+    return std::atoi(
+        commandOutput("xdotool search --onlyvisible --class memoleaf 2>/dev/null | wc -l").c_str());
+}
+
+// Runs an xdotool command line that opens a menu and `levels` of its submenus: true once as many
+// more memoleaf windows are visible.
+inline bool opensMenu(const std::string& xdotool, int levels = 1) {
+    const int before = visibleMemoleafWindows();
+    commandOutput("xdotool " + xdotool);
+    return EventuallyOnScreen([&] { return visibleMemoleafWindows() >= before + levels; });
+}
+
 inline fs::path artifactDir() {
     const char* dir = std::getenv("MEMOLEAF_ARTIFACT_DIR");
     const fs::path path = fs::path(dir ? dir : ".") / "journeys";
