@@ -1,9 +1,15 @@
 // The find dialog on real notes: one note or all, with and without case, Find Next to the end,
 // "Not Found", and its place and check boxes kept by Dismiss.
 #include "aux/FindDialog.h"
+#include "aux/NewNoteWindow.h"
 #include "aux/NoteListWindow.h"
+#include "control/ControlBlock.h"
+#include "core/HandOver.h"
 #include "core/ProfileRoutines.h"
+
 #include "tests/note/NoteFixture.h"
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -162,6 +168,35 @@ TEST_F(FindDialog, TheListDestroysTheDismissedDialogAndTheNextOneHasItsStoredSta
     EXPECT_EQ(position(dialog).y, 50);
     EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, FIND_ALL_NOTES, BM_QUERYCHECK, 0, 0)), 0);
     EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, FIND_IGNORE_CASE, BM_QUERYCHECK, 0, 0)), 1);
+}
+
+// The server holds ServerMutex while it waits for the window thread to create a note: the search
+// waits for the mutex serving that hand-over, so neither waits for ever.
+TEST_F(FindDialog, TheSearchServesAHandOverWhileItWaitsForTheServer) {
+    NoteRecord* note = build(1);
+    type(note, "a needle");
+    NewNoteWindowObject = MakeObject<NewNoteWindow>();
+    HEV held = NULLHANDLE;
+    DosCreateEventSem(nullptr, &held, 0, FALSE);
+    std::atomic<bool> answered{false};
+    std::thread server([&] {
+        DosRequestMutexSem(ServerMutex, SEM_INDEFINITE_WAIT);
+        BeginHandOver();
+        WinPostMsg(NewNoteWindowObject->FrameWindow, WMU_CREATENOTE, MPFROMLONG(7), 0);
+        DosPostEventSem(held);
+        answered = DosWaitEventSem(ReplyEvent, 20000) == NO_ERROR;
+        DosReleaseMutexSem(ServerMutex);
+    });
+    DosWaitEventSem(held, SEM_INDEFINITE_WAIT);
+    const HWND dialog = open(note);
+    ask(dialog, "needle", true, true);
+    EXPECT_EQ(FindInNotes(dialog, false), 1);
+    server.join();
+    EXPECT_TRUE(answered) << "the hand-over was served during the wait";
+    EXPECT_TRUE(NoteExists(7));
+    DosCloseEventSem(held);
+    DisposeObject(NewNoteWindowObject);
+    NewNoteWindowObject = nullptr;
 }
 
 } // namespace
