@@ -262,7 +262,23 @@ TEST(StoreProcess, AProgramDirectoryFromOs2LoadsWithItsTexts) {
 // that leafctl saw confirmed still there.
 class CrashRounds {
 public:
-    explicit CrashRounds(const ProgramDirectory& dir) : dir_(dir) {}
+    CrashRounds(const ProgramDirectory& dir, bool profileStore) : dir_(dir), profileStore_(profileStore) {}
+
+    // The stored text of note n, from its file or its "NoteText" in the profile.
+    std::string stored(int n) const {
+        if (!profileStore_) {
+            const fs::path file = dir_.path() / ("NOTE" + std::to_string(n));
+            return fs::exists(file) ? readFile(file) : "";
+        }
+        const HINI ini = PrfOpenProfile(NULLHANDLE, (dir_.path() / "MEMOLEAF.INI").c_str());
+        const std::string app = "NOTE" + std::to_string(n);
+        ULONG size = 0;
+        PrfQueryProfileSize(ini, app.c_str(), "NoteText", &size);
+        std::string text(size, '\0');
+        PrfQueryProfileData(ini, app.c_str(), "NoteText", text.data(), &size);
+        PrfCloseProfile(ini);
+        return text.substr(0, size);
+    }
 
     // Appends tokens to notes 1 to 3 in turn until a request fails, which only the kill makes one
     // do; the token of that request may or may not have been saved.
@@ -279,7 +295,14 @@ public:
     }
 
     void run(int round, std::chrono::milliseconds before) {
-        const pid_t pid = dir_.startReady();
+        pid_t pid = -1;
+        try {
+            pid = dir_.startReady();
+        } catch (const std::exception& e) {
+            const std::string said = dir_.memoleafErrors();
+            FAIL() << e.what()
+                   << "; memoleaf said: " << said.substr(said.size() > 2000 ? said.size() - 2000 : 0);
+        }
         for (int n = 1; n <= Notes; ++n)
             if (answer(dir_, {"EXIST", std::to_string(n)}) != n) answer(dir_, {"CREATE", std::to_string(n)});
         std::thread appender([&] { appendUntilKilled(round); });
@@ -291,8 +314,7 @@ public:
 
     void expectWhole() const {
         for (int n = 1; n <= Notes; ++n) {
-            const fs::path file = dir_.path() / ("NOTE" + std::to_string(n));
-            const std::string content = fs::exists(file) ? readFile(file) : "";
+            const std::string content = stored(n);
             EXPECT_EQ(content, confirmed_[n])
                 << "NOTE" << n << " holds \"" << content << "\", confirmed \"" << confirmed_[n] << '"';
         }
@@ -306,8 +328,7 @@ public:
     // An append in flight at the kill may or may not have been saved; the file must say which.
     void settleInFlight() {
         for (int n = 1; n <= Notes; ++n) {
-            const fs::path file = dir_.path() / ("NOTE" + std::to_string(n));
-            const std::string content = fs::exists(file) ? readFile(file) : "";
+            const std::string content = stored(n);
             if (!inFlight_[n].empty() && content == confirmed_[n] + inFlight_[n]) confirmed_[n] = content;
             inFlight_[n].clear();
         }
@@ -316,20 +337,29 @@ public:
 private:
     static constexpr int Notes = 3;
     const ProgramDirectory& dir_;
+    bool profileStore_;
     std::array<std::string, Notes + 1> confirmed_{}, inFlight_{};
 };
 
 TEST(StoreProcess, FiftyKillsWhileTextIsAppendedLoseNothingConfirmed) {
-    ProgramDirectory dir;
-    CrashRounds rounds(dir);
-    std::mt19937 random(20261220);
-    std::uniform_int_distribution<int> moment(20, 400);
-    for (int round = 0; round < 50; ++round) {
-        SCOPED_TRACE("round " + std::to_string(round));
-        rounds.run(round, std::chrono::milliseconds(moment(random)));
-        rounds.settleInFlight();
-        rounds.expectWhole();
-        if (::testing::Test::HasFailure()) break;
+    for (bool profileStore : {false, true}) {
+        SCOPED_TRACE(profileStore ? "texts in the profile" : "texts in files");
+        ProgramDirectory dir;
+        if (profileStore) {
+            const HINI ini = PrfOpenProfile(NULLHANDLE, (dir.path() / "MEMOLEAF.INI").c_str());
+            PrfWriteProfileString(ini, "Memoleaf", "SaveToIni", "YES");
+            PrfCloseProfile(ini);
+        }
+        CrashRounds rounds(dir, profileStore);
+        std::mt19937 random(20261220);
+        std::uniform_int_distribution<int> moment(20, 400);
+        for (int round = 0; round < 50; ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            rounds.run(round, std::chrono::milliseconds(moment(random)));
+            rounds.settleInFlight();
+            rounds.expectWhole();
+            if (::testing::Test::HasFailure()) return;
+        }
     }
 }
 
