@@ -32,8 +32,9 @@ std::string visibleWindow(const std::string& pattern) {
 TEST(StoreDisplay, TypedTextIsSavedWhenTheTypingStopsAndSurvivesARestart) {
     ProgramDirectory dir;
     pid_t pid = dir.startMemoleaf();
+    // Its title is "Note 1" until the focus gives it its creation date.
     std::string note;
-    ASSERT_TRUE(EventuallyOnScreen([&] { return !(note = visibleWindow("^Note 1$")).empty(); }, 30s));
+    ASSERT_TRUE(EventuallyOnScreen([&] { return !(note = visibleWindow("^Note 1($| )")).empty(); }, 30s));
     ASSERT_TRUE(
         EventuallyOnScreen([&] { return trimmed(commandOutput("xdotool getactivewindow")) == note; }));
     commandOutput("xdotool type --delay 40 'Typed words'");
