@@ -168,6 +168,17 @@ void ListDragDrop::Dropped(PDRAGINFO info) {
     tellUser();
 }
 
+void ListDragDrop::Refuse(PDRAGINFO info) {
+    if (!DrgAccessDraginfo(info)) return;
+    const ULONG count = DrgQueryDragitemCount(info);
+    for (ULONG i = 0; i < count; ++i) {
+        const DRAGITEM item = *DrgQueryDragitemPtr(info, i);
+        DrgSendTransferMsg(item.hwndItem, DM_ENDCONVERSATION, MPFROMULONG(item.ulItemID),
+                           MPFROMULONG(DMFL_TARGETFAIL));
+    }
+    DrgFreeDraginfo(info);
+}
+
 bool ListDragDrop::dropItem(const DRAGITEM& item, USHORT operation) {
     const std::string path = droppedPath(item);
     if (!DrgVerifyTrueType(&item, DRT_TEXT) || path.empty() || !readableFile(path)) {

@@ -33,6 +33,8 @@ public:
     MRESULT DragOver(PDRAGINFO info) const;
     // WMU_DROPPED: every plain-text item becomes a note, in order.
     void Dropped(PDRAGINFO info);
+    // A drop that will not be processed: its items end as failures.
+    void Refuse(PDRAGINFO info);
 
     PDRAGINFO SourceDragInfo = nullptr; // the drag out, until its conversation ends
     PDRAGINFO DropDragInfo = nullptr;   // the drop being processed

@@ -77,6 +77,10 @@ void NoteListWindow::Init() {
 
 void NoteListWindow::Done() {
     if (PopupMenu) WinDestroyWindow(std::exchange(PopupMenu, NULLHANDLE));
+    // Drops still queued end as failures: their sources remove their temporary files.
+    QMSG queued{};
+    while (WinPeekMsg(AnchorBlock, &queued, ListBox, WMU_DROPPED, WMU_DROPPED, PM_REMOVE))
+        DragState->Refuse(static_cast<PDRAGINFO>(PVOIDFROMMP(queued.mp1)));
     DragState.reset();
     SaveNotesListState();
     WinDestroyWindow(ListBox);
@@ -278,16 +282,21 @@ MRESULT NoteListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     return OldListBoxProc(hwnd, msg, mp1, mp2);
 }
 
-void FillNotesList() {
-    if (!NoteListWindowObject) NoteListWindowObject = MakeObject<NoteListWindow>();
-    NoteListWindow* list = TheNoteList();
+void NoteListWindow::RefillNotesList() {
+    lines_.clear();
+    WinSendMsg(ListBox, LM_DELETEALL, 0, 0);
     for (LONG n = 1; n <= MaxNoteNumber; ++n) {
         if (const NoteRecord* note = GetNote(n)) {
-            list->AddNoteLine(n, NoteName(n));
+            AddNoteLine(n, NoteName(n));
             UpdateListEntry(*note);
         }
     }
     RecreateShowAllNotesWindow();
+}
+
+void FillNotesList() {
+    if (!NoteListWindowObject) NoteListWindowObject = MakeObject<NoteListWindow>();
+    TheNoteList()->RefillNotesList();
 }
 
 void DisposeNotesList() {

@@ -33,6 +33,7 @@ public:
     void RemoveNoteLine(LONG n) override;
     void SaveNotesListState() override;
     void PresentNotesList() override;
+    void RefillNotesList() override;
 
     // The line of note n, -1 when it has none; the note of line i, NoNote when there is no line i.
     LONG LineOfNote(LONG n) const;

@@ -17,6 +17,8 @@ public:
     virtual void SaveNotesListState() = 0;
     // Shows the window on top with the focus on its list.
     virtual void PresentNotesList() = 0;
+    // Lists every note anew, after all notes were disposed of and loaded again.
+    virtual void RefillNotesList() {}
 
 protected:
     NotesListLink() = default;

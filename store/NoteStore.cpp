@@ -7,6 +7,7 @@
 #include "core/ProfileRoutines.h"
 #include "note/NoteIds.h"
 #include "note/NoteRecord.h"
+#include "note/NotesListLink.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
 #include "platform/win/Controls.h"
@@ -314,6 +315,7 @@ void RebuildAllNotes() {
             DisposeObject(GetNote(n));
     }
     LoadAllNotes();
+    if (NotesListLink* list = NotesList()) list->RefillNotesList();
     DosReleaseMutexSem(ServerMutex);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/drg/DragBackend.h"
 #include "platform/drg/IncomingDrag.h"
 #include "platform/win/Backend.h"
+#include "store/NoteStore.h"
 #include "tests/note/NoteFixture.h"
 
 #include <sys/stat.h>
@@ -90,6 +91,16 @@ TEST_F(NoteList, LinesAreFoundByNoteNumber) {
     EXPECT_EQ(lines(list)[2], "Note 7 - \"seven\"");
     DeleteNote(*five);
     EXPECT_EQ(lines(list), (std::vector<std::string>{"Note 2", "Note 7 - \"seven\"", "Note 30"}));
+}
+
+TEST_F(NoteList, AfterAllNotesAreRebuiltTheListHoldsThemAgain) {
+    std::vector<NoteRecord*> notes = build({2, 7});
+    NoteListWindow* list = fill();
+    typeAndList(notes[0], "two");
+    typeAndList(notes[1], "seven");
+    RebuildAllNotes();
+    EXPECT_EQ(lines(list), (std::vector<std::string>{"Note 2 - \"two\"", "Note 7 - \"seven\""}));
+    EXPECT_EQ(list->LineOfNote(7), 1);
 }
 
 // A new note takes its slot before it has a line, and the note that loses the focus to it
@@ -287,6 +298,23 @@ TEST_F(Drops, EachReadableTextFileBecomesANoteInOrderAndTheOthersAreNamedOnce) {
     const std::string d = directory.string() + "/";
     EXPECT_EQ(shown[0].text, "These dropped files were not made into notes:\n" + d + "folder\n" + d +
                                  "pipe.txt\n" + d + "missing.txt");
+}
+
+TEST_F(Drops, ADropStillQueuedWhenTheListGoesEndsAsAFailure) {
+    build(1);
+    NoteListWindow* list = fill();
+    write("words.txt", "dropped words");
+    drg::IncomingDrag drag({{DRT_TEXT, "", "", true}});
+    drag.setTemporaryFile(0, directory.string(), "words.txt");
+    SWP box{};
+    WinQueryWindowPos(list->ListBox, &box);
+    ASSERT_EQ(SHORT1FROMMR(drag.over(list->ListBox, {box.x + 5, box.y + 5}, DO_COPY)), DOR_DROP);
+    drag.drop(DO_COPY);
+    DisposeNotesList();
+    drainQueue();
+    EXPECT_FALSE(fs::exists(directory / "words.txt"))
+        << "the source's temporary file goes with the conversation";
+    EXPECT_EQ(NoteCount, 1);
 }
 
 TEST_F(Drops, ADropThatIsNotTextOrComesFromTheListItselfIsRefused) {
