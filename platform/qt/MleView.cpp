@@ -21,6 +21,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
+constexpr int kEditorMargin = 4; // the text document's own margin
+
 // How long an editor outlives the focus: long enough for the user to come back to the note.
 constexpr auto kGiveBack = 30s;
 
@@ -82,7 +84,7 @@ public:
         loadSelection(*text);
         updating_ = false;
         setReadOnly(win::mleReadOnly(hwnd_));
-        setLineWrapMode(win::mleWraps(hwnd_) ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        applyWrap(width());
         applyLook(*this, hwnd_, QPalette::Base);
         viewport()->update();
     }
@@ -124,6 +126,10 @@ protected:
     }
     // The context menu is the program's: button 2 arrives as PM messages, Qt's own menu stays shut.
     void contextMenuEvent(QContextMenuEvent*) override {}
+    void resizeEvent(QResizeEvent* e) override {
+        applyWrap(e->size().width());
+        QPlainTextEdit::resizeEvent(e);
+    }
     void focusInEvent(QFocusEvent* e) override {
         QPlainTextEdit::focusInEvent(e);
         if (focusMoved) focusMoved(true);
@@ -134,6 +140,14 @@ protected:
     }
 
 private:
+    // Qt's layout of a wrapped text in a width below its margins does not end: a sliver of an
+    // editor does not wrap.
+    void applyWrap(int width) {
+        const bool wrap = win::mleWraps(hwnd_) && width > 2 * kEditorMargin + 16;
+        const auto mode = wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap;
+        if (lineWrapMode() != mode) setLineWrapMode(mode);
+    }
+
     bool loadText(const std::string& model) {
         if (model == shown_) return false;
         size_t prefix = commonPrefix(shown_, model), suffix = commonSuffix(shown_, model, prefix);
@@ -183,7 +197,7 @@ private:
     bool updating_ = false;
 };
 
-constexpr qreal kMargin = 4; // the text document's own margin
+constexpr qreal kMargin = kEditorMargin;
 
 QTextOption textOption(bool wrap) {
     QTextOption option;
