@@ -182,7 +182,8 @@ private:
 // One run of memoleaf in the journey's program directory, ended by the journey.
 class Memoleaf {
 public:
-    explicit Memoleaf(ProgramDirectory& dir) : dir_(dir), pid_(dir.startMemoleaf()) {}
+    explicit Memoleaf(ProgramDirectory& dir, const EnvironmentChanges& changes = {})
+        : pid_(dir.startMemoleaf(changes)) {}
     ~Memoleaf() {
         if (pid_ > 0) KillAndReap(pid_);
     }
@@ -198,7 +199,6 @@ public:
     }
 
 private:
-    ProgramDirectory& dir_;
     pid_t pid_;
 };
 
