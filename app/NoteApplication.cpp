@@ -13,6 +13,7 @@
 #include "platform/win/Win.h"
 #include "store/NoteStore.h"
 #include "store/Settings.h"
+#include "store/StorageWarning.h"
 
 #include <cstdio>
 
@@ -37,6 +38,9 @@ void NoteApplication::Done() {
     disposeLaunchers();
     WriteGlobalSettings();
     DisposeNotesList();
+    // What the last saves met; the server waits for ServerMutex holding nothing else, so the box
+    // keeps no one waiting the other way.
+    ShowPendingStorageWarnings();
     PrfCloseProfile(Profile);
     Profile = NULLHANDLE;
     WinDeleteLibrary(AnchorBlock, LanguageModule);

@@ -186,12 +186,6 @@ bool ownEquals(HWND editor, ULONG presParam, const void* standard, ULONG length)
     return cb == 0 || (cb == length && std::memcmp(own.data(), standard, cb) == 0);
 }
 
-void rebuildAllNotes() {
-    RebuildAllNotes();
-    // The rebuilt notes have no lines in the list yet.
-    if (NoteListWindowObject) FillNotesList();
-}
-
 class OpenGuard {
 public:
     explicit OpenGuard(HWND dialog) { OpenDialog = dialog; }
@@ -244,5 +238,5 @@ void RunSettingsDialog(NoteRecord& note) {
     const bool rebuild = accepted && acceptSettings(dialog, guard.gone() ? nullptr : &note);
     WinDestroyWindow(dialog);
     ApplyStandardLook();
-    if (rebuild) rebuildAllNotes();
+    if (rebuild) RebuildAllNotes();
 }

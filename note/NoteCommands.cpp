@@ -14,6 +14,7 @@
 #include "note/NotesListLink.h"
 #include "platform/Pm.h"
 #include "store/NoteStore.h"
+#include "store/Settings.h"
 
 #include <algorithm>
 
@@ -137,17 +138,13 @@ LONG NewNote(NoteRecord& from) {
     return n;
 }
 
-void WriteMaxNoteNumber() {
-    PrfWriteProfileData(Profile, GlobalApp, "MaxNoteNumber", &MaxNoteNumber, sizeof MaxNoteNumber);
-}
-
 // The note still occupies its slot while the bound is trimmed, so only numbers freed earlier go.
 void DeleteNote(NoteRecord& note) {
     ClearText(note);
     SaveNote(note);
     if (NoteCount == 1) SaveFirstPos(note);
     TrimMaxNoteNumber();
-    WriteMaxNoteNumber();
+    StoreMaxNoteNumber();
     DisposeObject(&note);
     Notes.countOut();
 }

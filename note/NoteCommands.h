@@ -22,4 +22,3 @@ POINTL CascadedPosition(const SWP& from, LONG offset, LONG desktopWidth, LONG de
 // The deletion shared by close and the remote delete: empties the note, removes what is stored
 // of it, disposes the record and counts it out. NotesMutex is held by the caller or the server.
 void DeleteNote(NoteRecord& note);
-void WriteMaxNoteNumber();

@@ -14,6 +14,7 @@
 #include "note/NotesListLink.h"
 #include "platform/Pm.h"
 #include "store/NoteStore.h"
+#include "store/Settings.h"
 
 #include <optional>
 
@@ -120,7 +121,7 @@ void NoteRecord::focusChanged(bool gained) {
     }
     SaveNote(*this);
     if (NoteCount == 1) SaveFirstPos(*this);
-    WriteMaxNoteNumber();
+    StoreMaxNoteNumber();
 }
 
 // Only a yes deletes. The question and the wait for NotesMutex let other messages through: a

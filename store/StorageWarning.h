@@ -1,5 +1,6 @@
 // Telling the user when notes could not be stored as they should: once per trouble, not on every
-// save that meets it again.
+// save that meets it again. Each warning goes to standard error at once and into a message box
+// shown later from the message loop, never in the middle of the work that met the trouble.
 #pragma once
 
 #include "platform/Types.h"
@@ -17,5 +18,7 @@ void ReportCutNotes(const std::vector<std::string>& fullTextFiles);
 // The profile could not be read and was kept under the name given. Said on standard error at once,
 // and shown by ShowPendingStorageWarnings once start-up is over.
 void ReportDamagedProfile(const std::string& keptAs);
-// Shows what start-up had to report; called once the notes are loaded and requests are served.
+// Shows the warnings not shown yet; called once the notes are loaded and requests are served, at
+// shutdown once the notes are gone, and from the message loop after each report but the damaged
+// profile's.
 void ShowPendingStorageWarnings();

@@ -307,6 +307,9 @@ TEST_F(NoteStore, AFailedWriteKeepsTheOldFileAndTextChangedAndTellsOnce) {
     ::sigaction(SIGXFSZ, &previous, nullptr);
     EXPECT_EQ(readFile(file(1)), "old text");
     EXPECT_TRUE(note->TextChanged);
+    // A save may run inside a request the control server waits for: no box in the middle of it.
+    EXPECT_TRUE(WinTestShownLog().empty()) << "shown from the message loop, not by the save";
+    drainQueue();
     EXPECT_EQ(WinTestShownLog().size(), 1u) << "told once, not at every save";
     SaveNote(*note);
     EXPECT_FALSE(note->TextChanged);
