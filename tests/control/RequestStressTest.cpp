@@ -1,6 +1,8 @@
-// Eight clients send a thousand mixed requests each through the real control server while the
-// window thread keeps creating, closing and deleting notes and hiding and showing them all: no
-// deadlock, and every answer is the one the state of that moment calls for.
+// Eight clients send mixed requests through the real control server while the window thread
+// keeps creating, closing and deleting notes, hiding and showing them all, switching the store
+// (which rebuilds every note) and searching all notes: no deadlock, and every answer is the one
+// the state of that moment calls for.
+#include "aux/FindDialog.h"
 #include "aux/NewNoteWindow.h"
 #include "aux/ShowAllNotesWindow.h"
 #include "control/ControlBlock.h"
@@ -22,11 +24,50 @@ namespace {
 
 using namespace std::chrono_literals;
 
-using RequestStress = NoteFixture;
+class RequestStress : public NoteFixture {
+protected:
+    // The server started the way start-up does, with the launcher and note 1 built before it
+    // serves; a watchdog ends the run if the threads ever wait for each other.
+    NoteRecord* startServing() {
+        ConfirmNoteClose = 2; // closing deletes at once
+        CloseLastNote = 2;
+        SharedMemoryName = ControlBlockName(ProgramDirectory);
+        EXPECT_EQ(CreateControlBlock(), NO_ERROR);
+        DosRequestMutexSem(ServerMutex, SEM_INDEFINITE_WAIT);
+        StartControlServer();
+        NewNoteWindowObject = MakeObject<NewNoteWindow>();
+        NoteRecord* first = build(1);
+        DosReleaseMutexSem(ServerMutex);
+        std::thread([finished = finished] {
+            std::this_thread::sleep_for(240s);
+            if (!*finished) {
+                ADD_FAILURE() << "deadlock between the clients, the server and the window thread";
+                std::_Exit(1);
+            }
+        }).detach();
+        return first;
+    }
+
+    void stopServing() {
+        *finished = true;
+        DisposeObject(NewNoteWindowObject);
+        NewNoteWindowObject = nullptr;
+        StopControlServer();
+        ReleaseControlBlock();
+        CreatePrivateSemaphores();
+        DisposeObject(ShowAllNotesWindowObject);
+        ShowAllNotesWindowObject = nullptr;
+    }
+
+    // Shared with the watchdog, which may outlive the test.
+    std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
+};
 
 constexpr int Clients = 8;
 constexpr int Requests = 1000;
 constexpr int PerCycle = 10;
+// A rebuild writes every note and flushes the profile: fewer requests keep that run short.
+constexpr int RebuildCycles = 20;
 
 struct Tally {
     std::atomic<int> answered{0};
@@ -75,26 +116,9 @@ void runClient(int client, const std::string& file, Tally& tally) {
 }
 
 TEST_F(RequestStress, ClientsAndTheWindowThreadNeverWaitForEachOther) {
-    ConfirmNoteClose = 2; // closing deletes at once
-    CloseLastNote = 2;
-    SharedMemoryName = ControlBlockName(ProgramDirectory);
-    ASSERT_EQ(CreateControlBlock(), NO_ERROR);
-    DosRequestMutexSem(ServerMutex, SEM_INDEFINITE_WAIT);
-    StartControlServer();
-    NewNoteWindowObject = MakeObject<NewNoteWindow>();
-    const NoteRecord* first = build(1);
-    DosReleaseMutexSem(ServerMutex);
+    const NoteRecord* first = startServing();
     const std::string file = (directory / "load.txt").string();
     std::ofstream(file) << "a line\n";
-
-    const auto finished = std::make_shared<std::atomic<bool>>(false);
-    std::thread([finished] {
-        std::this_thread::sleep_for(240s);
-        if (!*finished) {
-            ADD_FAILURE() << "deadlock between the clients, the server and the window thread";
-            std::_Exit(1);
-        }
-    }).detach();
 
     Tally tally;
     std::atomic<int> running{Clients};
@@ -116,7 +140,6 @@ TEST_F(RequestStress, ClientsAndTheWindowThreadNeverWaitForEachOther) {
     }
     for (std::thread& t : clients)
         t.join();
-    *finished = true;
 
     EXPECT_EQ(tally.answered.load(), Clients * Requests);
     EXPECT_EQ(tally.wrong.load(), 0) << tally.firstWrong;
@@ -133,14 +156,68 @@ TEST_F(RequestStress, ClientsAndTheWindowThreadNeverWaitForEachOther) {
     for (const auto& entry : std::filesystem::directory_iterator(directory))
         EXPECT_FALSE(entry.path().filename().string().starts_with("NOTE"))
             << entry.path() << " of a deleted note";
+    stopServing();
+}
 
-    DisposeObject(NewNoteWindowObject);
-    NewNoteWindowObject = nullptr;
-    StopControlServer();
-    ReleaseControlBlock();
-    CreatePrivateSemaphores();
-    DisposeObject(ShowAllNotesWindowObject);
-    ShowAllNotesWindowObject = nullptr;
+// Requests on notes that have text, so that each survives the rebuilds and its answers stay
+// known: the rebuild and the search take ServerMutex, which the server holds while it waits for
+// a hand-over or reads a note's window.
+void runClientOnStoredNote(int client, Tally& tally) {
+    const std::string note = std::to_string(9000 + client);
+    const auto expect = [&](std::vector<std::string> words, long expected) {
+        tally.check(words, ask(words), expected);
+    };
+    for (int cycle = 0; cycle < RebuildCycles; ++cycle) {
+        expect({"APPENDTEXT", note, "+"}, 9000 + client);
+        const std::vector<std::string> width = {"GETSIZEX", note};
+        const long cx = ask(width);
+        tally.check(width, cx > 0, 1);
+        expect({"CENTER", note}, 0);
+        expect({"GETPOSX", note}, (DesktopWidth - cx) / 2);
+        expect({"SHOW", note}, 0);
+        expect({"HIDE", note}, 0);
+        expect({"EXIST", note}, 9000 + client);
+    }
+}
+
+TEST_F(RequestStress, RebuildsAndSearchesOfAllNotesWhileClientsSendRequests) {
+    WinTestSetMessageBoxAnswers({});
+    NoteRecord* first = startServing();
+    type(first, "stress");
+    for (int c = 0; c < Clients; ++c)
+        type(build(9000 + c), "stress");
+    OpenFindDialog(1);
+    WinSetDlgItemText(FindDialog, FIND_TEXT, "stress");
+
+    Tally tally;
+    std::atomic<int> running{Clients};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < Clients; ++c)
+        clients.emplace_back([&, c] {
+            runClientOnStoredNote(c, tally);
+            --running;
+        });
+    int rounds = 0, searchesWithoutEveryHit = 0;
+    while (running > 0) {
+        SaveToIni = !SaveToIni;
+        RebuildAllNotes();
+        drainQueue();
+        if (FindInNotes(FindDialog, false) != Clients + 1) ++searchesWithoutEveryHit;
+        drainQueue();
+        ++rounds;
+    }
+    for (std::thread& t : clients)
+        t.join();
+
+    EXPECT_EQ(tally.answered.load(), Clients * RebuildCycles * 7);
+    EXPECT_EQ(tally.wrong.load(), 0) << tally.firstWrong;
+    EXPECT_GT(rounds, 1) << "the window thread rebuilt and searched alongside";
+    EXPECT_EQ(searchesWithoutEveryHit, 0) << "every note holds the search text";
+    EXPECT_EQ(NoteCount, Clients + 1) << "no note lost by a rebuild";
+    EXPECT_TRUE(WinTestShownLog().empty()) << WinTestShownLog()[0].text;
+    WinDestroyWindow(FindDialog);
+    FindDialog = NULLHANDLE;
+    stopServing();
 }
 
 } // namespace

@@ -1,6 +1,8 @@
-// A second thread hands work over the way the control server does (NotesMutex held, the message
-// posted to the New Note launcher, the reply awaited) while the window thread keeps creating,
-// closing and deleting notes and hiding and showing them all: neither may wait for the other.
+// A second thread hands work over the way the control server does (ServerMutex and NotesMutex
+// held, the message posted to the New Note launcher, the reply awaited) while the window thread
+// keeps creating, closing and deleting notes, hiding and showing them all, rebuilding every note
+// and searching them all: neither may wait for the other.
+#include "aux/FindDialog.h"
 #include "aux/NewNoteWindow.h"
 #include "control/ControlBlock.h"
 #include "core/HandOver.h"
@@ -27,9 +29,10 @@ struct Server {
     std::atomic<bool> lost{false};
     std::atomic<bool> done{false};
 
-    // One hand-over; the note table is read under the mutex, as the server reads it.
+    // One hand-over; the note table is read under the mutexes, as the server reads it.
     template <class Wanted>
     void handOver(HWND launcher, ULONG msg, LONG n, Wanted wanted) {
+        DosRequestMutexSem(ServerMutex, SEM_INDEFINITE_WAIT);
         DosRequestMutexSem(NotesMutex, SEM_INDEFINITE_WAIT);
         if (wanted()) {
             BeginHandOver();
@@ -41,6 +44,7 @@ struct Server {
                 lost = true;
         }
         DosReleaseMutexSem(NotesMutex);
+        DosReleaseMutexSem(ServerMutex);
     }
 
     void run(HWND launcher) {
@@ -59,7 +63,8 @@ struct Server {
 TEST_F(HandOverStress, TheWindowThreadsOwnNoteWorkNeverBlocksAHandOver) {
     ConfirmNoteClose = 2;
     CloseLastNote = 2;
-    const NoteRecord* first = build(1);
+    WinTestSetMessageBoxAnswers({});
+    build(1);
     NewNoteWindowObject = MakeObject<NewNoteWindow>();
     const HWND launcher = NewNoteWindowObject->FrameWindow;
 
@@ -75,7 +80,11 @@ TEST_F(HandOverStress, TheWindowThreadsOwnNoteWorkNeverBlocksAHandOver) {
         }
     }).detach();
 
+    OpenFindDialog(1);
     for (int round = 0; round < 40 && !server->lost; ++round) {
+        // The rebuild disposes every note: note 1 is built anew.
+        const NoteRecord* first = GetNote(1);
+        ASSERT_TRUE(first);
         const LONG made = LONGFROMMR(command(first, IDM_NEWNOTE));
         drainQueue();
         if (const NoteRecord* note = GetNote(made)) WinSendMsg(note->ClientWindow, WM_CLOSE, 0, 0);
@@ -85,6 +94,10 @@ TEST_F(HandOverStress, TheWindowThreadsOwnNoteWorkNeverBlocksAHandOver) {
         drainQueue();
         command(first, IDM_HIDEALL);
         command(first, IDM_SHOWALL);
+        drainQueue();
+        RebuildAllNotes();
+        drainQueue();
+        FindInNotes(FindDialog, false);
         drainQueue();
     }
     server->stop = true;
@@ -100,6 +113,8 @@ TEST_F(HandOverStress, TheWindowThreadsOwnNoteWorkNeverBlocksAHandOver) {
     EXPECT_EQ(server->answered.load(), server->posted.load());
     EXPECT_GT(server->posted.load(), 3);
     EXPECT_TRUE(NoteExists(1));
+    WinDestroyWindow(FindDialog);
+    FindDialog = NULLHANDLE;
     DisposeObject(NewNoteWindowObject);
     NewNoteWindowObject = nullptr;
 }
