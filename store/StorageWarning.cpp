@@ -85,6 +85,6 @@ void ShowPendingStorageWarnings() {
     texts.swap(pending);
     for (const std::string& text : texts)
         if (!offScreen)
-            WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), LoadResString(IDS_STORAGE_TITLE).c_str(), 0,
-                          MB_OK | MB_WARNING | MB_MOVEABLE);
+            WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), LoadResString(IDS_STORAGE_TITLE).c_str(),
+                          0, MB_OK | MB_WARNING | MB_MOVEABLE);
 }
