@@ -120,12 +120,18 @@ ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ title, ULONG window
     if (auto answer =
             scriptedMessageBox({"message box", static_cast<USHORT>(windowId), caption, body, style}))
         return *answer;
+    // A box owned by the desktop has no owner to give the focus back to: it returns to where it
+    // was, not to whichever window the desktop picks.
+    const HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
     HWND box = WinCreateDlg(parent ? parent : HWND_DESKTOP, owner, WinDefDlgProc,
                             boxTemplate(body, caption, windowId, style), nullptr);
     if (!box) return MBID_ERROR;
     centre(box, owner);
     ULONG result = WinProcessDlg(box);
     WinDestroyWindow(box);
+    if ((!owner || owner == HWND_DESKTOP) && focusBefore && WinIsWindow(NULLHANDLE, focusBefore) &&
+        WinIsWindowVisible(focusBefore))
+        WinSetFocus(HWND_DESKTOP, focusBefore);
     if (result == DID_CANCEL && cancelAnswer(style) != MBID_CANCEL) return cancelAnswer(style);
     return result == DID_ERROR ? MBID_ERROR : result;
 }

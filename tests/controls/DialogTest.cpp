@@ -113,6 +113,17 @@ protected:
     HWND helperWindow = NULLHANDLE, noteFrame = NULLHANDLE, noteClient = NULLHANDLE;
 };
 
+TEST_F(DialogTest, AMessageBoxOwnedByTheDesktopGivesTheFocusBackToWhereItWas) {
+    WinShowWindow(noteFrame, TRUE);
+    WinSetFocus(HWND_DESKTOP, noteClient);
+    helper.key = MPFROM2SHORT(0, VK_ESC);
+    WinPostMsg(helperWindow, WM_PRESS, 0, 0);
+    EXPECT_EQ(WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Could not find the search text.", "Not Found", 0,
+                            MB_OK | MB_ERROR | MB_MOVEABLE),
+              MBID_OK);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), noteClient);
+}
+
 TEST_F(DialogTest, ModalLoopServesOtherThreadsPostsAndSendsToOtherWindows) {
     HWND dlg = WinCreateDlg(HWND_DESKTOP, noteClient, WinDefDlgProc, findTemplate(), nullptr);
     ASSERT_NE(dlg, NULLHANDLE);

@@ -87,10 +87,8 @@ TEST(Journey, GermanLibraryMakesEveryMenuDialogAndMessageGermanAndADamagedOneGiv
         EXPECT_TRUE(becomesActive(find)) << "the find dialog shown again takes the keyboard";
         type("Zebra");
         pictureOfWindow("key Return", "Keine Fundstellen", "german-not-found");
-        // The closed message box leaves the focus with a note instead of the find dialog; the
-        // dialog is closed by its button.
-        const Geometry at = geometry(find);
-        click(at.x + at.w - 40, at.y + at.h - 24);
+        EXPECT_TRUE(becomesActive(find)) << "the closed message box gives the keyboard back to the dialog";
+        keys("Escape");
         EXPECT_TRUE(gone("^Notiz suchen$"));
         click(g.x + g.w / 2, g.y + g.h / 2);
         ASSERT_TRUE(becomesActive(three));
