@@ -11,6 +11,7 @@
 #include "store/NoteNames.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -122,14 +123,23 @@ bool TextFileStored(const std::string& path) {
            info.attrFile != FILE_DIRECTORY;
 }
 
-TextSaveResult SaveNoteTextToProfile(NoteRecord& note) {
+namespace {
+
+// What a save comes to before any text is written, in either store: nothing stands in the way
+// of writing (nullopt), the editor is gone, or it is empty and the stored note goes.
+std::optional<TextSaveResult> saveWithoutText(NoteRecord& note) {
     LONG length = 0;
     if (!QueryEditorLength(note.EditWindow, length)) return TextSaveResult::EditorGone;
-    if (length == 0) {
-        if (keepsUnloadedText(note)) return TextSaveResult::Kept;
-        removeStoredData(note);
-        return TextSaveResult::Removed;
-    }
+    if (length > 0) return std::nullopt;
+    if (keepsUnloadedText(note)) return TextSaveResult::Kept;
+    removeStoredData(note);
+    return TextSaveResult::Removed;
+}
+
+} // namespace
+
+TextSaveResult SaveNoteTextToProfile(NoteRecord& note) {
+    if (const std::optional<TextSaveResult> done = saveWithoutText(note)) return *done;
     if (!note.TextChanged) return TextSaveResult::Written;
     std::string text = ExportEditorText(note.EditWindow, MLFIE_NOTRANS);
     text.resize(utf8::fitPrefix(text, static_cast<std::size_t>(ProfileTextLimit)));
@@ -142,13 +152,7 @@ TextSaveResult SaveNoteTextToProfile(NoteRecord& note) {
 }
 
 TextSaveResult SaveNoteTextToFile(NoteRecord& note, const std::string& fileName) {
-    LONG length = 0;
-    if (!QueryEditorLength(note.EditWindow, length)) return TextSaveResult::EditorGone;
-    if (length == 0) {
-        if (keepsUnloadedText(note)) return TextSaveResult::Kept;
-        removeStoredData(note);
-        return TextSaveResult::Removed;
-    }
+    if (const std::optional<TextSaveResult> done = saveWithoutText(note)) return *done;
     const bool ownName = fileName == NoteFileName(note.NoteNumber);
     if (!note.TextChanged && ownName) return TextSaveResult::Written;
     const std::string text = ExportEditorText(note.EditWindow, MLFIE_CFTEXT);
