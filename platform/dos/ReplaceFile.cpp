@@ -3,6 +3,7 @@
 
 #include "platform/dos/CritSec.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/UserObject.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -17,23 +18,6 @@ namespace {
 
 constexpr const char* TempMarker = ".tmp-";
 constexpr std::size_t TempSuffixLength = 6; // the XXXXXX of mkostemp
-
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : fd_(fd) {}
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { close(); }
-    int get() const { return fd_; }
-    bool close() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 std::string directoryOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
@@ -66,7 +50,7 @@ mode_t modeFor(const std::string& path, mode_t newMode) {
 }
 
 void syncDirectory(const std::string& dir) {
-    Descriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Fd fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (fd.get() >= 0) ::fsync(fd.get());
 }
 
@@ -91,7 +75,7 @@ int replaceFileContents(const std::string& path, const void* bytes, std::size_t 
     if (target.empty()) return ELOOP;
     const std::string dir = directoryOf(target);
     std::string temp = dir + "/." + fileNameOf(target) + TempMarker + std::string(TempSuffixLength, 'X');
-    Descriptor fd(::mkostemp(temp.data(), O_CLOEXEC));
+    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0) return errno;
     bool written = ::fchmod(fd.get(), modeFor(target, newMode)) == 0 &&
                    writeAll(fd.get(), static_cast<const char*>(bytes), size) && ::fdatasync(fd.get()) == 0 &&

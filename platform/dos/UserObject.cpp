@@ -99,18 +99,23 @@ Fd createTemporary(const std::string& path, std::size_t size, int& error) {
 
 Fd& Fd::operator=(Fd&& other) noexcept {
     if (this != &other) {
-        if (fd_ >= 0) close(fd_);
+        if (fd_ >= 0) ::close(fd_);
         fd_ = other.release();
     }
     return *this;
 }
 
 Fd::~Fd() {
-    if (fd_ >= 0) close(fd_);
+    if (fd_ >= 0) ::close(fd_);
 }
 
 int Fd::release() {
     return std::exchange(fd_, -1);
+}
+
+bool Fd::close() {
+    const int fd = release();
+    return fd < 0 || ::close(fd) == 0;
 }
 
 Mapping::Mapping(Mapping&& other) noexcept

@@ -23,6 +23,8 @@ public:
     ~Fd();
     int get() const { return fd_; }
     int release();
+    // Closes now, for callers that must know whether the last writes reached the file.
+    bool close();
     explicit operator bool() const { return fd_ >= 0; }
 
 private:

@@ -2,6 +2,7 @@
 #include "platform/prf/ProfileFile.h"
 
 #include "platform/dos/ReplaceFile.h"
+#include "platform/dos/UserObject.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,22 +15,7 @@
 namespace prf {
 namespace {
 
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { close(); }
-    int get() const { return fd_; }
-    bool close() {
-        int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
+using dos::Fd;
 
 std::string timeStamp() {
     std::time_t now = std::time(nullptr);
