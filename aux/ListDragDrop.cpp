@@ -13,6 +13,7 @@
 #include "store/NoteStore.h"
 #include "store/TextStores.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <utility>
@@ -151,7 +152,15 @@ MRESULT ListDragDrop::DragOver(PDRAGINFO info) const {
     return NoDrop;
 }
 
+void ListDragDrop::Queue(PDRAGINFO info) {
+    queued_.push_back(info);
+    WinPostMsg(list_.ListBox, WMU_DROPPED, MPFROMP(info), 0);
+}
+
 void ListDragDrop::Dropped(PDRAGINFO info) {
+    const auto queued = std::find(queued_.begin(), queued_.end(), info);
+    if (queued == queued_.end()) return;
+    queued_.erase(queued);
     if (!DrgAccessDraginfo(info)) return;
     DropDragInfo = info;
     const USHORT operation = info->usOperation;
@@ -168,7 +177,12 @@ void ListDragDrop::Dropped(PDRAGINFO info) {
     tellUser();
 }
 
-void ListDragDrop::Refuse(PDRAGINFO info) {
+void ListDragDrop::RefuseQueued() {
+    for (PDRAGINFO info : std::exchange(queued_, {}))
+        refuse(info);
+}
+
+void ListDragDrop::refuse(PDRAGINFO info) {
     if (!DrgAccessDraginfo(info)) return;
     const ULONG count = DrgQueryDragitemCount(info);
     for (ULONG i = 0; i < count; ++i) {

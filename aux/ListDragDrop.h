@@ -31,10 +31,14 @@ public:
     void EndConversation(MPARAM flags);
     // The answer to DM_DRAGOVER.
     MRESULT DragOver(PDRAGINFO info) const;
-    // WMU_DROPPED: every plain-text item becomes a note, in order.
+    // DM_DROP: the drop is taken in and processed at WMU_DROPPED, once the source's drag call
+    // has returned.
+    void Queue(PDRAGINFO info);
+    // WMU_DROPPED: every plain-text item becomes a note, in order. A drag information that did not
+    // arrive with a DM_DROP is ignored: any process of the user can post this message.
     void Dropped(PDRAGINFO info);
-    // A drop that will not be processed: its items end as failures.
-    void Refuse(PDRAGINFO info);
+    // Drops taken in and not yet processed end as failures, so their sources clean up.
+    void RefuseQueued();
 
     PDRAGINFO SourceDragInfo = nullptr; // the drag out, until its conversation ends
     PDRAGINFO DropDragInfo = nullptr;   // the drop being processed
@@ -53,10 +57,13 @@ private:
     bool dropItem(const DRAGITEM& item, USHORT operation);
     NoteRecord* createDroppedNote();
     void tellUser();
+    // A drop that will not be processed: its items end as failures.
+    void refuse(PDRAGINFO info);
 
     NoteListWindow& list_;
     bool written_ = false;   // the drag file holds the note's whole text
     bool succeeded_ = false; // the target reported success for the drag out
     std::vector<std::string> skipped_, truncated_;
-    bool refused_ = false; // the note limit refused the drop
+    std::vector<PDRAGINFO> queued_; // taken in at DM_DROP, not yet processed
+    bool refused_ = false;          // the note limit refused the drop
 };

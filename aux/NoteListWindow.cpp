@@ -78,9 +78,7 @@ void NoteListWindow::Init() {
 void NoteListWindow::Done() {
     if (PopupMenu) WinDestroyWindow(std::exchange(PopupMenu, NULLHANDLE));
     // Drops still queued end as failures: their sources remove their temporary files.
-    QMSG queued{};
-    while (WinPeekMsg(AnchorBlock, &queued, ListBox, WMU_DROPPED, WMU_DROPPED, PM_REMOVE))
-        DragState->Refuse(static_cast<PDRAGINFO>(PVOIDFROMMP(queued.mp1)));
+    DragState->RefuseQueued();
     DragState.reset();
     SaveNotesListState();
     WinDestroyWindow(ListBox);
@@ -272,7 +270,9 @@ MRESULT NoteListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (drag) drag->EndConversation(mp2);
         break;
     case DM_DRAGOVER: return drag ? drag->DragOver(static_cast<PDRAGINFO>(PVOIDFROMMP(mp1))) : 0;
-    case DM_DROP: WinPostMsg(hwnd, WMU_DROPPED, mp1, mp2); break;
+    case DM_DROP:
+        if (drag) drag->Queue(static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
+        break;
     case WMU_DROPPED:
         if (drag) drag->Dropped(static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
         break;

@@ -317,6 +317,18 @@ TEST_F(Drops, ADropStillQueuedWhenTheListGoesEndsAsAFailure) {
     EXPECT_EQ(NoteCount, 1);
 }
 
+// Any process of the user can post WMU_DROPPED: only drag information taken in with a drop counts.
+TEST_F(Drops, APostedDropWithoutADropIsIgnored) {
+    build(1);
+    NoteListWindow* list = fill();
+    DRAGINFO forged{};
+    for (MPARAM mp1 : {MPFROMP(&forged), MPFROMLONG(0x1234), MPFROMLONG(0)})
+        WinPostMsg(list->ListBox, WMU_DROPPED, mp1, 0);
+    drainQueue();
+    EXPECT_EQ(NoteCount, 1);
+    EXPECT_TRUE(WinTestShownLog().empty());
+}
+
 TEST_F(Drops, ADropThatIsNotTextOrComesFromTheListItselfIsRefused) {
     build(1);
     NoteListWindow* list = fill();
