@@ -10,6 +10,7 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -57,10 +58,19 @@ void click(int button, int x, int y) {
           std::to_string(button));
 }
 
-// The product submenu of the note's pop-up menu, then its item by mnemonic.
+// The number of memoleaf's windows on screen; an open pop-up menu is one more.
+int shownWindows() {
+    const std::string ids = commandOutput("xdotool search --onlyvisible --classname memoleaf 2>/dev/null");
+    return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
+}
+
+// The product submenu of the note's pop-up menu, then its item by mnemonic; the keys go once the
+// menu is on the screen.
 void productCommand(const Geometry& note, const std::string& mnemonic) {
+    const int before = shownWindows();
     click(3, note.x + note.w / 2, note.y + note.h / 2);
-    shell("sleep 0.5; xdotool key --delay 200 m " + mnemonic);
+    EXPECT_TRUE(EventuallyOnScreen([&] { return shownWindows() > before; })) << windowsOnScreen();
+    shell("xdotool key --delay 200 m " + mnemonic);
 }
 
 struct Texts {
@@ -96,7 +106,8 @@ void visit(ProgramDirectory& dir, const Texts& t) {
     shell("xdotool key ctrl+f");
     const std::string find = shownWindow(t.find);
     ASSERT_FALSE(find.empty()) << windowsOnScreen();
-    shell("xdotool sleep 0.3 type --delay 50 needle");
+    ASSERT_TRUE(EventuallyOnScreen([&] { return active() == find; })) << windowsOnScreen();
+    shell("xdotool type --delay 50 needle");
     EXPECT_TRUE(screenshotOnceDrawn(find, artifact(std::string("find-dialog-") + t.language + ".png")));
     shell("xdotool key Return");
     const std::string third = shownWindow(std::string(t.note) + " 3.*");

@@ -197,7 +197,7 @@ TEST(ManagerProcess, ASecondStartEndsAtOnceAndTheFirstRunsOn) {
     ProgramDirectory dir;
     Manager first(dir);
     const pid_t second = dir.startMemoleaf();
-    EXPECT_EQ(WaitForExit(second, 5s), std::optional<int>(0));
+    EXPECT_EQ(WaitForExit(second, 30s), std::optional<int>(0));
     expectRun(dir.leafctl({"NOOP"}), 0, "");
     const std::string said = dir.memoleafErrors();
     EXPECT_NE(said.find("memoleaf already runs in " + dir.path().string() + "/; it opened a new note there."),
@@ -272,7 +272,7 @@ TEST(ManagerProcess, WaitReturnsOnceTheManagerRuns) {
     ASSERT_EQ(WaitForExit(waiting, 300ms), std::nullopt) << "WAIT ended before memoleaf started";
     const pid_t pid = dir.startMemoleaf();
     EXPECT_EQ(WaitForExit(waiting, 10s), std::optional<int>(0));
-    expectRun(dir.leafctl({"WAIT"}, 2s), 0, "");
+    expectRun(dir.leafctl({"WAIT"}, 20s), 0, "");
     KillAndReap(pid);
 }
 

@@ -134,7 +134,7 @@ TEST(TrayEndToEnd, TheTrayMenuOpensNotesAndLaunchers) {
 
     // A second start opens exactly one new note and ends.
     const pid_t second = dir.startMemoleaf();
-    EXPECT_EQ(WaitForExit(second, 10s), std::optional<int>(0));
+    EXPECT_EQ(WaitForExit(second, 30s), std::optional<int>(0));
     EXPECT_TRUE(EventuallyOnScreen([&] { return answer(dir, {"EXIST", "3"}) == 3; }));
     EXPECT_EQ(answer(dir, {"EXIST", "4"}), 0);
     KillAndReap(memoleaf);

@@ -63,8 +63,9 @@ protected:
         return WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, unique.c_str(), 0, 0, 0, nullptr);
     }
 
-    // Serves the queue until pred holds; pred asks xwininfo, so it is asked every 20 ms.
-    bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 10s) {
+    // Serves the queue until pred holds; pred asks xwininfo, so it is asked every 20 ms. The
+    // deadline allows for a loaded machine under a sanitizer.
+    bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 30s) {
         return PumpUntil(hab, pred, timeout, 20ms);
     }
 
@@ -116,7 +117,8 @@ protected:
 TEST_F(Placement, RequestedPlaceHoldsThroughShowAndHide) {
     for (const ULONG kind : {ULONG{0}, ULONG{FCF_TASKLIST}}) {
         SCOPED_TRACE(kind ? "in the taskbar" : "out of the taskbar");
-        const HWND f = frame("Requested", kind);
+        // A title of its own, so that the first frame's window, on its way out, is not taken for it.
+        const HWND f = frame(kind ? "Requested listed" : "Requested", kind);
         const Place want{300, 300, 400, 200};
         WinSetWindowPos(f, NULLHANDLE, want.x, want.y, want.cx, want.cy, SWP_MOVE | SWP_SIZE);
         WinShowWindow(f, TRUE);

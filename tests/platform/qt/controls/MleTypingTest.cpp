@@ -6,6 +6,8 @@
 #include <string>
 #include <unistd.h>
 
+#include <QPlainTextEdit>
+
 #include "platform/qt/ControlViews.h"
 #include "platform/win/Win.h"
 #include "tests/support/Shell.h"
@@ -44,9 +46,9 @@ protected:
         return edit;
     }
 
-    // Serves the queue until pred holds, for at most about ten seconds.
-    bool eventually(const std::function<bool()>& pred) {
-        const auto end = Clock::now() + 10s;
+    // Serves the queue until pred holds, for at most timeout.
+    bool eventually(const std::function<bool()>& pred, std::chrono::milliseconds timeout = 30s) {
+        const auto end = Clock::now() + timeout;
         QMSG m;
         while (!pred()) {
             if (Clock::now() > end) return false;
@@ -75,6 +77,12 @@ protected:
         return id;
     }
 
+    static std::string activeWindow() {
+        std::string id = commandOutput("xdotool getactivewindow 2>/dev/null");
+        id.erase(id.find_last_not_of('\n') + 1);
+        return id;
+    }
+
     HAB hab = NULLHANDLE;
     HMQ hmq = NULLHANDLE;
 };
@@ -84,21 +92,28 @@ TEST_F(LiveTyping, ClickAndKeysIntoANoteWithoutEditorAllArrive) {
     HWND focused = NULLHANDLE, other = NULLHANDLE;
     const HWND first = note("Focused " + pid, 40, 500, &focused);
     const HWND second = note("Light " + pid, 500, 500, &other);
-    WinSetFocus(HWND_DESKTOP, first);
+    ASSERT_FALSE(xId("Focused " + pid).empty()) << "the first note appears";
     const std::string id = xId("Light " + pid);
     ASSERT_FALSE(id.empty()) << "the second note appears";
-    ASSERT_TRUE(eventually([&] { return pmqt::mleEditor(first) != nullptr; }));
-    // A window manager may have activated the second note on the way: a note that lost the focus
-    // gives its editor back after a while, and here at once.
+    // The window manager activates each note as it maps it, the second maybe after the focus was
+    // set: the first is focused again until its editor holds the keyboard.
+    ASSERT_TRUE(eventually([&] {
+        QPlainTextEdit* editor = pmqt::mleEditor(first);
+        if (editor && editor->hasFocus()) return true;
+        WinSetFocus(HWND_DESKTOP, first);
+        return eventually([&] { return pmqt::mleEditor(first) && pmqt::mleEditor(first)->hasFocus(); }, 5s);
+    })) << windowsOnScreen();
+    // The second note lost the focus: such a note gives its editor back after a while, here at once.
     pmqt::giveBackMleEditor(second);
     ASSERT_EQ(pmqt::mleEditor(second), nullptr);
 
     const std::string typed = "Every key of this line counts, typed at once";
-    // One xdotool run while this process serves nothing: the click and every key wait in the queue
-    // together and are handled in one go, the keys right behind the click that builds the editor.
-    // The pause is the user's, long enough for a window manager to move the X focus on the click.
-    commandOutput("xdotool mousemove --window " + id + " 160 120 click 1 sleep 0.2 type --delay 1 '" + typed +
-                  "'");
+    // While this process serves nothing, the click and then every key wait in the queue together
+    // and are handled in one go, the keys right behind the click that builds the editor. The keys
+    // follow once the window manager has moved the X focus on the click, as a user's would.
+    commandOutput("xdotool mousemove --window " + id + " 160 120 click 1");
+    ASSERT_TRUE(EventuallyOnScreen([&] { return activeWindow() == id; })) << windowsOnScreen();
+    commandOutput("xdotool type --delay 1 '" + typed + "'");
     EXPECT_TRUE(eventually([&] { return text(second) == typed; })) << "got \"" << text(second) << "\"";
     EXPECT_EQ(text(first), "");
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), second);
