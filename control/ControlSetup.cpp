@@ -5,6 +5,8 @@
 #include "core/Globals.h"
 #include "platform/dos/Dos.h"
 
+#include <atomic>
+
 namespace {
 constexpr ULONG StopRequestTimeout = 10000;
 }
@@ -25,10 +27,12 @@ APIRET CreateControlBlock() {
     block.CommandCode = CMD_STOP;
     block.NoteNumber = 0;
     block.Result = 0;
-    block.Version = ControlVersion;
     DosCreateEventSem(nullptr, &block.RequestEvent, DC_SEM_SHARED, FALSE);
     DosCreateEventSem(nullptr, &block.DoneEvent, DC_SEM_SHARED, FALSE);
     DosCreateMutexSem(nullptr, &block.RequestMutex, DC_SEM_SHARED, FALSE);
+    // The block can be found by its name from the moment it exists; clients take it as ready
+    // once the version is there, so that goes in last.
+    std::atomic_ref(block.Version).store(ControlVersion, std::memory_order_release);
     return NO_ERROR;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/dos/Dos.h"
 
 #include <algorithm>
+#include <atomic>
 #include <optional>
 
 namespace {
@@ -79,6 +80,21 @@ LeafctlOutcome failure(std::string_view message, int code) {
 
 bool serverAlive(ControlBlock& block) {
     return DosQueryNamedSharedMemCreator(&block) == NO_ERROR;
+}
+
+// A starting note manager has the block before its semaphores: it writes the version last.
+bool setUp(ControlBlock& block) {
+    return std::atomic_ref(block.Version).load(std::memory_order_acquire) != 0;
+}
+
+// Waits within the client's time limit for a block that is being set up; false when the note
+// manager ends first or never finishes.
+bool awaitSetUp(ControlBlock& block) {
+    for (ULONG waited = 0; !setUp(block); waited += WaitPollInterval) {
+        if (waited >= RequestMutexTimeout || !serverAlive(block)) return false;
+        DosSleep(WaitPollInterval);
+    }
+    return true;
 }
 
 // RequestMutex within the client's time limit; false also when the note manager ends meanwhile.
@@ -176,13 +192,15 @@ LeafctlOutcome RunLeafctl(std::span<const std::string> words, std::string_view p
     const std::string name = ControlBlockName(programDirectory);
     const LeafctlRequest request = ParseLeafctl(words);
     if (request.kind == LeafctlRequest::Wait) {
-        while (!BlockAccess(name).get())
+        for (;;) {
+            const BlockAccess access(name);
+            if (access.get() && setUp(*access.get())) return {0, {}, {}};
             DosSleep(WaitPollInterval);
-        return {0, {}, {}};
+        }
     }
     const BlockAccess access(name);
     ControlBlock* block = access.get();
-    if (!block) return failure(MsgNotRunning, LEAFCTL_EXIT_FAILED);
+    if (!block || !awaitSetUp(*block)) return failure(MsgNotRunning, LEAFCTL_EXIT_FAILED);
     if (block->Version != ControlVersion) return failure(MsgIncompatible, LEAFCTL_EXIT_FAILED);
     return exchange(*block, request, currentDirectory);
 }
