@@ -64,13 +64,15 @@ int shownWindows() {
     return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
 }
 
-// The product submenu of the note's pop-up menu, then its item by mnemonic; the keys go once the
-// menu is on the screen.
+// The product submenu of the note's pop-up menu, then its item by mnemonic; each key goes once
+// its menu is on the screen.
 void productCommand(const Geometry& note, const std::string& mnemonic) {
     const int before = shownWindows();
     click(3, note.x + note.w / 2, note.y + note.h / 2);
     EXPECT_TRUE(EventuallyOnScreen([&] { return shownWindows() > before; })) << windowsOnScreen();
-    shell("xdotool key --delay 200 m " + mnemonic);
+    shell("xdotool key m");
+    EXPECT_TRUE(EventuallyOnScreen([&] { return shownWindows() > before + 1; })) << windowsOnScreen();
+    shell("xdotool key " + mnemonic);
 }
 
 struct Texts {
