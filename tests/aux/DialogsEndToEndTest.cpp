@@ -128,12 +128,15 @@ void visit(ProgramDirectory& dir, const Texts& t) {
 
     // Settings: green from the palette on the colour sample, then OK.
     TestProcess palettes({std::string(std::getenv("MEMOLEAF_PROGRAM_DIR")) + "/memoleaf-palette"});
+    // Both palettes on the screen first: the window manager activates each as it appears, which
+    // would close the pop-up menu opened meanwhile.
+    ASSERT_FALSE(shownWindow("Font Palette").empty()) << windowsOnScreen();
+    const std::string colours = shownWindow("Color Palette");
+    ASSERT_FALSE(colours.empty()) << windowsOnScreen();
     productCommand(geometry(third), t.settingsKey);
     const std::string settingsId = shownWindow(t.settings);
     ASSERT_FALSE(settingsId.empty()) << windowsOnScreen();
     const Geometry settings = geometry(settingsId);
-    const std::string colours = shownWindow("Color Palette");
-    ASSERT_FALSE(colours.empty()) << windowsOnScreen();
     const Geometry palette = geometry(colours);
     // Cell 11 of the grid, row 2 and column 4, is pure green.
     const int cellX = palette.x + (palette.w - 292) / 2 + 20 + 3 * 36, cellY = palette.y + 11 + 20 + 36;
