@@ -1,7 +1,7 @@
 // memoleaf-bench-notes DIR N [--program-dir BIN]: writes N stored notes into DIR as memoleaf keeps
-// them: the profile MEMOLEAF.INI with the global "Memoleaf" application and one application per
-// note, and the text files NOTE1 ... NOTEn (CR LF). Every note is 320x180 (a sixth of a 1920x1080
-// desktop), shown, at its own place on a staggered grid. With --program-dir, memoleaf and leafctl
+// them: the profile MEMOLEAF.INI with the global "Memoleaf" application (the notes list closed)
+// and one application per note, and the text files NOTE1 ... NOTEn (CR LF). Every note is 320x180 (a sixth of
+// a 1920x1080 desktop), shown, at its own place on a staggered grid. With --program-dir, memoleaf and leafctl
 // are copied beside them, so that DIR is a program directory of its own.
 #include "platform/prf/Prf.h"
 
@@ -94,6 +94,8 @@ int main(int argc, char** argv) {
     std::uint8_t maxNote[4];
     putLong(maxNote, count);
     PrfWriteProfileData(hini, "Memoleaf", "MaxNoteNumber", maxNote, sizeof maxNote);
+    // Only the notes are on the screen, so that Hide All leaves no window of the program mapped.
+    PrfWriteProfileString(hini, "Memoleaf", "NotesList", "NO");
     for (int n = 1; n <= count; ++n)
         writeNote(hini, dir, n);
     return PrfCloseProfile(hini) ? 0 : 1;
