@@ -97,10 +97,15 @@ void visit(ProgramDirectory& dir, const Texts& t) {
     dir.leafctl({"APPENDTEXT", "1", "nothing to see"});
     dir.leafctl({"APPENDTEXT", "2", "a Needle in here"});
     dir.leafctl({"APPENDTEXT", "3", "and a needle there"});
-    // Side by side, so that each note can be seen.
+    // Side by side, so that each note can be seen; note 1 is clicked once X has moved it.
+    const Geometry unmoved = geometry(first);
     for (const char* n : {"1", "2", "3"})
         dir.leafctl({"SETPOSXY", n, std::to_string(100 + 300 * (n[0] - '1')), "600"});
-    const Geometry one = geometry(first);
+    Geometry one;
+    ASSERT_TRUE(EventuallyOnScreen([&] {
+        one = geometry(first);
+        return one.x != unmoved.x || one.y != unmoved.y;
+    })) << windowsOnScreen();
     click(1, one.x + one.w / 2, one.y + one.h / 2);
     ASSERT_TRUE(EventuallyOnScreen([&] { return active() == first; }));
 
