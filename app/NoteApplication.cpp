@@ -10,6 +10,7 @@
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
 #include "platform/res/Res.h"
+#include "platform/win/SystemTexts.h"
 #include "platform/win/Win.h"
 #include "store/NoteStore.h"
 #include "store/Settings.h"
@@ -51,6 +52,8 @@ void NoteApplication::Done() {
 
 void NoteApplication::loadLanguageModule() {
     LanguageModule = WinLoadLibrary(AnchorBlock, (ProgramDirectory + "MEMOLEAF.DLL").c_str());
+    // The boxes' buttons and the frames' system menus speak the language of the notes.
+    WinSetSystemTexts(AnchorBlock, LanguageModule);
 }
 
 void NoteApplication::readDateFormat() {

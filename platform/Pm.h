@@ -8,4 +8,5 @@
 #include "platform/win/Controls.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/Menus.h"
+#include "platform/win/SystemTexts.h"
 #include "platform/win/Win.h"

@@ -9,6 +9,8 @@
 #include "platform/win/Backend.h"
 #include "platform/win/ControlState.h"
 #include "platform/win/Frame.h"
+#include "platform/win/SystemTexts.h"
+#include "platform/win/WinPrivate.h"
 #include <atomic>
 
 namespace win {
@@ -229,11 +231,17 @@ MRESULT message(HWND hwnd, MenuData& d, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 struct SystemItem {
     USHORT id;
-    const char* text;
+    ULONG text; // SYSTXT_*, 0 for the separator
 };
 constexpr SystemItem systemItems[] = {
-    {SC_RESTORE, "~Restore"},   {SC_MOVE, "~Move"}, {SC_SIZE, "~Size"}, {SC_MINIMIZE, "Mi~nimize"},
-    {SC_MAXIMIZE, "Ma~ximize"}, {SC_HIDE, "~Hide"}, {0, nullptr},       {SC_CLOSE, "~Close"},
+    {SC_RESTORE, SYSTXT_RESTORE},
+    {SC_MOVE, SYSTXT_MOVE},
+    {SC_SIZE, SYSTXT_SIZE},
+    {SC_MINIMIZE, SYSTXT_MINIMIZE},
+    {SC_MAXIMIZE, SYSTXT_MAXIMIZE},
+    {SC_HIDE, SYSTXT_HIDE},
+    {0, 0},
+    {SC_CLOSE, SYSTXT_CLOSE},
 };
 
 // The system menu: one item (SC_SYSMENU) that owns the pull-down with the system's own items.
@@ -244,7 +252,8 @@ void buildSystemMenu(HWND sysMenu) {
         MENUITEM item{MIT_END,    static_cast<USHORT>(s.text ? MIS_TEXT | MIS_SYSCOMMAND : MIS_SEPARATOR),
                       0,          static_cast<USHORT>(s.text ? s.id : 0xFFFF),
                       NULLHANDLE, 0};
-        WinSendMsg(pullDown, MM_INSERTITEM, MPFROMP(&item), MPFROMP(s.text));
+        const std::string text = s.text ? systemText(s.text) : "";
+        WinSendMsg(pullDown, MM_INSERTITEM, MPFROMP(&item), MPFROMP(text.c_str()));
     }
     MENUITEM top{MIT_END, MIS_SUBMENU | MIS_SYSCOMMAND, 0, SC_SYSMENU, pullDown, 0};
     WinSendMsg(sysMenu, MM_INSERTITEM, MPFROMP(&top), MPFROMP("System"));

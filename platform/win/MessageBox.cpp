@@ -8,22 +8,24 @@
 #include "platform/win/ControlState.h"
 #include "platform/win/DialogKeys.h"
 #include "platform/win/Dialogs.h"
+#include "platform/win/SystemTexts.h"
 #include "platform/win/TestHooksPrivate.h"
+#include "platform/win/WinPrivate.h"
 
 namespace win {
 namespace {
 
 struct Button {
-    const char* text;
+    ULONG text; // SYSTXT_*
     USHORT id;
 };
 
 std::vector<Button> buttonsFor(ULONG style) {
     switch (style & 0x000F) {
-    case MB_OKCANCEL: return {{"OK", MBID_OK}, {"Cancel", MBID_CANCEL}};
-    case MB_YESNO: return {{"~Yes", MBID_YES}, {"~No", MBID_NO}};
-    case MB_YESNOCANCEL: return {{"~Yes", MBID_YES}, {"~No", MBID_NO}, {"Cancel", MBID_CANCEL}};
-    default: return {{"OK", MBID_OK}};
+    case MB_OKCANCEL: return {{SYSTXT_OK, MBID_OK}, {SYSTXT_CANCEL, MBID_CANCEL}};
+    case MB_YESNO: return {{SYSTXT_YES, MBID_YES}, {SYSTXT_NO, MBID_NO}};
+    case MB_YESNOCANCEL: return {{SYSTXT_YES, MBID_YES}, {SYSTXT_NO, MBID_NO}, {SYSTXT_CANCEL, MBID_CANCEL}};
+    default: return {{SYSTXT_OK, MBID_OK}};
     }
 }
 
@@ -82,7 +84,7 @@ DialogTemplate boxTemplate(const std::string& text, const std::string& title, UL
     SHORT x = static_cast<SHORT>((t.cx - buttonsCx) / 2);
     for (size_t i = 0; i < buttons.size(); ++i, x += 48) {
         ULONG bs = WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON | (i == 0 ? BS_DEFAULT | WS_GROUP : 0);
-        t.items.push_back({WC_BUTTON, buttons[i].text, bs, buttons[i].id, x, 6, 44, 14, {}});
+        t.items.push_back({WC_BUTTON, systemText(buttons[i].text), bs, buttons[i].id, x, 6, 44, 14, {}});
     }
     return t;
 }

@@ -172,4 +172,7 @@ void addSwitchEntry(HWND frame, const std::string& title);
 void updateSwitchEntry(HWND frame, const std::string& title);
 void removeSwitchEntry(HWND frame);
 
+// ---- SystemTexts.cpp
+std::string systemText(ULONG id); // a SYSTXT_* text as last set
+
 } // namespace win

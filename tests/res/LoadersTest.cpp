@@ -26,6 +26,7 @@ protected:
         WinTestResetHooks();
     }
     void TearDown() override {
+        WinSetSystemTexts(hab_, NULLHANDLE);
         WinTestResetHooks();
         WinDeleteLibrary(hab_, german_);
         WinDestroyWindow(owner_);
@@ -48,6 +49,32 @@ protected:
             std::string text = itemText(menu, id);
             items.push_back(id == 65535 && text.empty() ? "-" : std::to_string(id) + ":" + text);
         }
+        return items;
+    }
+
+    // The buttons of a yes/no/cancel box, in order, read inside its modal loop.
+    static std::vector<std::string> boxButtons() {
+        std::vector<std::string> texts;
+        WinTestSetDialogAnswers({{DID_OK, [&](HWND box) {
+                                      for (ULONG id : {MBID_YES, MBID_NO, MBID_CANCEL}) {
+                                          char text[64] = {};
+                                          WinQueryDlgItemText(box, id, sizeof text, text);
+                                          texts.push_back(text);
+                                      }
+                                  }}});
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, "Sure?", "Question", 0, MB_YESNOCANCEL);
+        return texts;
+    }
+    // The items of a new frame's system menu.
+    std::vector<std::string> systemMenu() const {
+        ULONG flags = FCF_TITLEBAR | FCF_SYSMENU;
+        HWND frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Note", 0, NULLHANDLE, 0, nullptr);
+        MENUITEM item{};
+        WinSendMsg(WinWindowFromID(frame, FID_SYSMENU), MM_QUERYITEM, MPFROM2SHORT(SC_SYSMENU, FALSE),
+                   MPFROMP(&item));
+        std::vector<std::string> items =
+            item.hwndSubMenu ? topLevel(item.hwndSubMenu) : std::vector<std::string>{};
+        WinDestroyWindow(frame);
         return items;
     }
 
@@ -116,6 +143,34 @@ TEST_F(Loaders, WhatTheModuleLacksGivesNothing) {
     EXPECT_EQ(WinLoadAccelTable(hab_, german_, 13000), NULLHANDLE);
     EXPECT_EQ(WinLoadPointer(HWND_DESKTOP, german_, 13000), NULLHANDLE);
     EXPECT_TRUE(WinTestShownLog().empty());
+}
+
+TEST_F(Loaders, BoxButtonsAndSystemMenusSpeakTheLanguageOfTheModuleSet) {
+    const std::vector<std::string> englishButtons{"~Yes", "~No", "Cancel"};
+    auto menu = [](std::vector<const char*> texts) {
+        const USHORT ids[] = {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE, SC_HIDE, 0, SC_CLOSE};
+        std::vector<std::string> items;
+        for (size_t i = 0; i < texts.size(); ++i)
+            items.push_back(ids[i] ? std::to_string(ids[i]) + ":" + texts[i] : "-");
+        return items;
+    };
+    const std::vector<std::string> englishMenu =
+        menu({"~Restore", "~Move", "~Size", "Mi~nimize", "Ma~ximize", "~Hide", "", "~Close"});
+    EXPECT_EQ(boxButtons(), englishButtons) << "built in before any module is set";
+    EXPECT_EQ(systemMenu(), englishMenu);
+
+    EXPECT_TRUE(WinSetSystemTexts(hab_, german_));
+    EXPECT_EQ(boxButtons(), (std::vector<std::string>{"~Ja", "~Nein", "Abbrechen"}));
+    EXPECT_EQ(systemMenu(), menu({"~Wiederherstellen", "~Verschieben", "~Größe ändern", "Mi~nimieren",
+                                  "Ma~ximieren", "~Ausblenden", "", "~Schließen"}));
+
+    // A module without the texts (here one already unloaded) leaves the built-in English.
+    HMODULE gone = WinLoadLibrary(hab_, MEMOLEAF_GERMAN_IMAGE);
+    ASSERT_TRUE(gone != NULLHANDLE && gone != german_);
+    WinDeleteLibrary(hab_, gone);
+    EXPECT_FALSE(WinSetSystemTexts(hab_, gone));
+    EXPECT_EQ(boxButtons(), englishButtons);
+    EXPECT_EQ(systemMenu(), englishMenu);
 }
 
 TEST_F(Loaders, AcceleratorTablesAndPointersAreLoaded) {

@@ -91,6 +91,17 @@ const StringRow strings[] = {
     {101, "~Color Palette", "~Farbpalette"},
     {102, "~Exit Memoleaf", "Memoleaf ~beenden"},
     {103, " (hidden)", " (versteckt)"},
+    {110, "OK", "OK"},
+    {111, "Cancel", "Abbrechen"},
+    {112, "~Yes", "~Ja"},
+    {113, "~No", "~Nein"},
+    {120, "~Restore", "~Wiederherstellen"},
+    {121, "~Move", "~Verschieben"},
+    {122, "~Size", "~Größe ändern"},
+    {123, "Mi~nimize", "Mi~nimieren"},
+    {124, "Ma~ximize", "Ma~ximieren"},
+    {125, "~Hide", "~Ausblenden"},
+    {126, "~Close", "~Schließen"},
 };
 
 // --- Accelerator tables ----------------------------------------------------------------------
