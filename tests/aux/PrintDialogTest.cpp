@@ -2,6 +2,7 @@
 // stand-in spooler, and every target that must fail once with the error box and write nothing.
 #include "aux/PrintDialog.h"
 #include "tests/note/NoteFixture.h"
+#include "tests/support/FileText.h"
 
 #include <sys/stat.h>
 
@@ -12,17 +13,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class PrintDialog : public NoteFixture {
 protected:

@@ -7,6 +7,7 @@
 #include "resources/settings"
 #include "store/Settings.h"
 #include "tests/note/NoteFixture.h"
+#include "tests/support/FileText.h"
 
 #include <array>
 #include <fstream>
@@ -40,13 +41,6 @@ const std::array<Box, 11> Boxes = {{
     {SET_HEADLINE, &FirstLineIsHeadline},
     {SET_SCROLLBAR, &NotesHaveScrollbar},
 }};
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 bool isChecked(HWND dialog, USHORT id) {
     return SHORT1FROMMR(WinSendDlgItemMsg(dialog, id, BM_QUERYCHECK, 0, 0)) == 1;

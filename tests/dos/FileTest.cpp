@@ -1,4 +1,5 @@
 #include "platform/dos/Dos.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -19,13 +20,6 @@ constexpr ULONG createOrReplace = OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLAC
 constexpr ULONG openExisting = OPEN_ACTION_FAIL_IF_NEW | OPEN_ACTION_OPEN_IF_EXISTS;
 constexpr ULONG writeMode = OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE;
 constexpr ULONG readMode = OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class Files : public ::testing::Test {
 protected:
@@ -73,7 +67,7 @@ TEST_F(Files, OpenActionsOnExistingAndMissingFiles) {
             EXPECT_EQ(DosClose(hf), NO_ERROR);
         }
         if (c.contentAfter) {
-            EXPECT_EQ(readText(path), c.contentAfter) << c.what;
+            EXPECT_EQ(readFile(path), c.contentAfter) << c.what;
         } else {
             EXPECT_FALSE(fs::exists(path)) << c.what;
         }

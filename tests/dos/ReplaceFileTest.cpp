@@ -1,5 +1,6 @@
 // Replacing a file whole: the old or the new content, never a torn file, and links kept.
 #include "platform/dos/Dos.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 mode_t modeOf(const fs::path& path) {
     struct stat info {};
@@ -52,11 +46,11 @@ protected:
 TEST_F(ReplaceFile, NewFileIsPrivateAndAReplacedOneKeepsItsMode) {
     const fs::path note = dir / "NOTE1";
     ASSERT_EQ(replace(note, "first"), NO_ERROR);
-    EXPECT_EQ(readText(note), "first");
+    EXPECT_EQ(readFile(note), "first");
     EXPECT_EQ(modeOf(note), 0600u);
     ::chmod(note.c_str(), 0640);
     ASSERT_EQ(replace(note, "second"), NO_ERROR);
-    EXPECT_EQ(readText(note), "second");
+    EXPECT_EQ(readFile(note), "second");
     EXPECT_EQ(modeOf(note), 0640u);
     EXPECT_EQ(entries(), 1u) << "no temporary file stays behind";
 }
@@ -78,7 +72,7 @@ TEST_F(ReplaceFile, AFailedWriteLeavesTheOldContentWholeAndNoTemporaryFile) {
     ::setrlimit(RLIMIT_FSIZE, &old);
     ::sigaction(SIGXFSZ, &previous, nullptr);
     EXPECT_NE(rc, NO_ERROR);
-    EXPECT_EQ(readText(note), "old text");
+    EXPECT_EQ(readFile(note), "old text");
     EXPECT_EQ(entries(), 1u);
 }
 
@@ -87,10 +81,10 @@ TEST_F(ReplaceFile, WritesThroughSymbolicLinksAlsoWhenTheyDangle) {
     fs::create_symlink("real/NOTE3", dir / "NOTE3");
     ASSERT_EQ(replace(dir / "NOTE3", "through a dangling link"), NO_ERROR);
     EXPECT_TRUE(fs::is_symlink(dir / "NOTE3"));
-    EXPECT_EQ(readText(dir / "real" / "NOTE3"), "through a dangling link");
+    EXPECT_EQ(readFile(dir / "real" / "NOTE3"), "through a dangling link");
     ASSERT_EQ(replace(dir / "NOTE3", "again"), NO_ERROR);
     EXPECT_TRUE(fs::is_symlink(dir / "NOTE3"));
-    EXPECT_EQ(readText(dir / "real" / "NOTE3"), "again");
+    EXPECT_EQ(readFile(dir / "real" / "NOTE3"), "again");
 }
 
 TEST_F(ReplaceFile, LinksInACircleAreRefused) {

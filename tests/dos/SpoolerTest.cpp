@@ -1,5 +1,6 @@
 // The printer devices, against a stand-in `lp` put first on PATH.
 #include "platform/dos/Dos.h"
+#include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +18,6 @@ namespace fs = std::filesystem;
 
 constexpr ULONG createOrReplace = OPEN_ACTION_CREATE_IF_NEW | OPEN_ACTION_REPLACE_IF_EXISTS;
 constexpr ULONG writeMode = OPEN_ACCESS_WRITEONLY | OPEN_SHARE_DENYNONE;
-
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class Spooler : public ::testing::Test {
 protected:
@@ -63,8 +57,8 @@ TEST_F(Spooler, DeviceNamesPipeIntoLpWithAFixedCommandLine) {
         ULONG done = 0;
         EXPECT_EQ(DosWrite(hf, "Note 1\r\n", 8, &done), NO_ERROR);
         EXPECT_EQ(DosClose(hf), NO_ERROR) << device;
-        EXPECT_EQ(readText(dir / "job"), "Note 1\r\n") << device;
-        EXPECT_EQ(readText(dir / "args"), "0\n") << device;
+        EXPECT_EQ(readFile(dir / "job"), "Note 1\r\n") << device;
+        EXPECT_EQ(readFile(dir / "args"), "0\n") << device;
         EXPECT_FALSE(fs::exists(device)) << "no file of the device's name";
     }
 }

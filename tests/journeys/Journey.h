@@ -6,6 +6,7 @@
 
 #include "tests/control/ProcessHarness.h"
 #include "tests/platform/qt/drg/TestProcess.h"
+#include "tests/support/FileText.h"
 #include "tests/support/Shell.h"
 
 #include <gtest/gtest.h>
@@ -129,17 +130,6 @@ inline fs::path shoot(const std::string& name) {
 inline std::string pixel(const fs::path& shot, int x, int y) {
     return commandOutput("convert '" + shot.string() + "' -format '%[pixel:p{" + std::to_string(x) + "," +
                          std::to_string(y) + "}]' info:");
-}
-
-inline std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
 }
 
 // The X id of the tray's panel, or of the icon docked in it whose class is `name`.

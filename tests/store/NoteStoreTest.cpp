@@ -9,6 +9,7 @@
 #include "store/StorageWarning.h"
 #include "store/StoreSwitch.h"
 #include "store/TextStores.h"
+#include "tests/support/FileText.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -21,17 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 class NoteStore : public NoteFixture {
 protected:

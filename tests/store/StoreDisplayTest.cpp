@@ -1,6 +1,7 @@
 // memoleaf on a real X server: text typed into a note reaches its file about a second after the
 // typing stops, with no focus change, and comes back after an exit and a restart.
 #include "tests/control/ProcessHarness.h"
+#include "tests/support/FileText.h"
 #include "tests/support/Shell.h"
 
 #include <gtest/gtest.h>
@@ -11,13 +12,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::string trimmed(std::string s) {
     s.erase(s.find_last_not_of('\n') + 1);

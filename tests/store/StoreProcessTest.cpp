@@ -5,6 +5,7 @@
 #include "platform/prf/Prf.h"
 #include "platform/prf/ProfileFormat.h"
 #include "platform/win/Win.h"
+#include "tests/support/FileText.h"
 #include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +27,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string readFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // The exit status of a completed leafctl request: the note's number, or 0.
 int answer(const ProgramDirectory& dir, const std::vector<std::string>& args) {
