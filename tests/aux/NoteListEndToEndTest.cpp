@@ -22,25 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class Pred>
-bool eventually(Pred pred, int tenths = 150) {
-    for (int i = 0; i < tenths; ++i) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return false;
-}
-
-std::string trimmed(std::string s) {
-    s.erase(s.find_last_not_of("\n") + 1);
-    return s;
-}
-
-std::string windowMatching(const std::string& pattern) {
-    return trimmed(
-        commandOutput("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null | head -n1"));
-}
-
 int field(const std::string& info, const std::string& label) {
     const auto at = info.find(label);
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
@@ -118,7 +99,8 @@ protected:
     // The list's frame once it is up, and the middle of its line i.
     Geometry listFrame(const std::string& title) {
         std::string id;
-        EXPECT_TRUE(eventually([&] { return !(id = windowMatching("^" + title + "$")).empty(); }, 300))
+        EXPECT_TRUE(
+            EventuallyOnScreen([&] { return !(id = firstWindowMatching("^" + title + "$")).empty(); }, 30s))
             << title << " appears";
         return id.empty() ? Geometry{} : geometry(id);
     }
@@ -130,10 +112,11 @@ protected:
         const Point first = line(list, 0);
         commandOutput("xdotool mousemove " + std::to_string(first.x) + " " + std::to_string(first.y) +
                       " click 3");
-        EXPECT_TRUE(eventually([&] { return visibleWindows() > before; })) << "the pop-up menu opens";
+        EXPECT_TRUE(EventuallyOnScreen([&] { return visibleWindows() > before; }, 15s))
+            << "the pop-up menu opens";
         shoot("notes-list-popup-menu-" + language + ".png");
         commandOutput("xdotool key Escape");
-        EXPECT_TRUE(eventually([&] { return visibleWindows() == before; })) << "the menu closes";
+        EXPECT_TRUE(EventuallyOnScreen([&] { return visibleWindows() == before; }, 15s)) << "the menu closes";
     }
 
     ProgramDirectory dir_;
@@ -143,7 +126,8 @@ protected:
 TEST_F(NoteListEndToEnd, NotesLeaveAsFilesAndDroppedTextComesInAsNotes) {
     memoleaf_ = dir_.startMemoleaf();
     const Geometry list = listFrame("Memoleaf - Notes List");
-    ASSERT_TRUE(eventually([] { return !windowMatching("^Note 12").empty(); })) << "note 12 is shown";
+    ASSERT_TRUE(EventuallyOnScreen([] { return !firstWindowMatching("^Note 12").empty(); }, 15s))
+        << "note 12 is shown";
     screenshots(list, "en");
     const fs::path dragged = dir_.path() / "Note 12";
     const Point twelve = line(list, 1);
@@ -153,15 +137,15 @@ TEST_F(NoteListEndToEnd, NotesLeaveAsFilesAndDroppedTextComesInAsNotes) {
         ASSERT_GE(drop.x, 0);
         ASSERT_TRUE(dragWithPointer(3, twelve.x, twelve.y, drop.x, drop.y));
         EXPECT_EQ(target.waitFor("DROPPED"), "DROPPED " + dragged.string() + "|text of note twelve|copy");
-        EXPECT_TRUE(eventually([&] { return !fs::exists(dragged); }))
+        EXPECT_TRUE(EventuallyOnScreen([&] { return !fs::exists(dragged); }, 15s))
             << "the file goes with the conversation";
-        EXPECT_FALSE(windowMatching("^Note 12").empty()) << "a copy keeps the note";
+        EXPECT_FALSE(firstWindowMatching("^Note 12").empty()) << "a copy keeps the note";
 
         ASSERT_TRUE(dragWithPointer(3, twelve.x, twelve.y, drop.x, drop.y, "shift"));
         EXPECT_EQ(target.waitFor("DROPPED"), "DROPPED " + dragged.string() + "|text of note twelve|move");
-        EXPECT_TRUE(eventually([] { return windowMatching("^Note 12").empty(); }))
+        EXPECT_TRUE(EventuallyOnScreen([] { return firstWindowMatching("^Note 12").empty(); }, 15s))
             << "a move deletes note 12";
-        EXPECT_TRUE(eventually([&] { return !fs::exists(dir_.path() / "NOTE12"); }));
+        EXPECT_TRUE(EventuallyOnScreen([&] { return !fs::exists(dir_.path() / "NOTE12"); }, 15s));
         EXPECT_FALSE(fs::exists(dragged));
     }
     const fs::path incoming = dir_.path().parent_path() / "incoming.txt";
@@ -171,7 +155,8 @@ TEST_F(NoteListEndToEnd, NotesLeaveAsFilesAndDroppedTextComesInAsNotes) {
         TestProcess source({peer(), "source", incoming.string()});
         const Point from = readyPoint(source.waitFor("READY"));
         ASSERT_TRUE(dragWithPointer(1, from.x, from.y, onList.x, onList.y));
-        EXPECT_TRUE(eventually([] { return !windowMatching("^Note 2 - \"hello from outside\"$").empty(); }))
+        EXPECT_TRUE(EventuallyOnScreen(
+            [] { return !firstWindowMatching("^Note 2 - \"hello from outside\"$").empty(); }, 15s))
             << "the file became note 2, the lowest free number";
         EXPECT_EQ(source.waitFor("SOURCE"), "SOURCE copy");
         EXPECT_TRUE(fs::exists(incoming)) << "a copy leaves the file";
@@ -180,10 +165,12 @@ TEST_F(NoteListEndToEnd, NotesLeaveAsFilesAndDroppedTextComesInAsNotes) {
         TestProcess source({peer(), "text-source", "plain words"});
         const Point from = readyPoint(source.waitFor("READY"));
         ASSERT_TRUE(dragWithPointer(1, from.x, from.y, onList.x, onList.y));
-        EXPECT_TRUE(eventually([] { return !windowMatching("^Note 3 - \"plain words\"$").empty(); }))
+        EXPECT_TRUE(EventuallyOnScreen(
+            [] { return !firstWindowMatching("^Note 3 - \"plain words\"$").empty(); }, 15s))
             << "the text became note 3";
     }
-    EXPECT_TRUE(eventually([&] { return fs::exists(dir_.path() / "NOTE3"); })) << "the new notes are saved";
+    EXPECT_TRUE(EventuallyOnScreen([&] { return fs::exists(dir_.path() / "NOTE3"); }, 15s))
+        << "the new notes are saved";
     dir_.leafctl({"EXIT"});
     ASSERT_TRUE(WaitForExit(std::exchange(memoleaf_, -1), 20s).has_value());
     EXPECT_EQ(profileString(dir_.path(), "NotesList"), "YES");
@@ -194,7 +181,7 @@ TEST_F(NoteListEndToEnd, TheGermanListAndItsMenu) {
     fs::copy_file(MEMOLEAF_GERMAN_LIBRARY, dir_.path() / "MEMOLEAF.DLL");
     memoleaf_ = dir_.startMemoleaf();
     const Geometry list = listFrame("Memoleaf - Liste der Notizen");
-    ASSERT_TRUE(eventually([] { return !windowMatching("^Notiz 12").empty(); }));
+    ASSERT_TRUE(EventuallyOnScreen([] { return !firstWindowMatching("^Notiz 12").empty(); }, 15s));
     screenshots(list, "de");
 }
 

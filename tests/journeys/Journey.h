@@ -23,11 +23,6 @@ namespace journey {
 
 namespace fs = std::filesystem;
 
-inline std::string trimmed(std::string s) {
-    s.erase(s.find_last_not_of('\n') + 1);
-    return s;
-}
-
 struct Geometry {
     int x = -1, y = -1, w = -1, h = -1;
     bool operator==(const Geometry&) const = default;

@@ -16,26 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class Pred>
-bool eventually(Pred pred, int tenths = 100) {
-    for (int i = 0; i < tenths; ++i) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(100ms);
-    }
-    return false;
-}
-
-std::string trimmed(std::string s) {
-    s.erase(s.find_last_not_of("\n") + 1);
-    return s;
-}
-
-// The first visible X window whose name matches the pattern, or "".
-std::string windowMatching(const std::string& pattern) {
-    return trimmed(
-        commandOutput("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null | head -n1"));
-}
-
 std::string windowName(const std::string& id) {
     return trimmed(commandOutput("xdotool getwindowname " + id + " 2>/dev/null"));
 }
@@ -91,25 +71,27 @@ void key(const std::string& keys) {
 void openMenuBy(const std::string& action, const std::string& what) {
     const int before = visibleWindows();
     commandOutput(action);
-    EXPECT_TRUE(eventually([&] { return visibleWindows() > before; })) << what << " opens";
+    EXPECT_TRUE(EventuallyOnScreen([&] { return visibleWindows() > before; }, 10s)) << what << " opens";
 }
 
 void closeMenu(int windows) {
     key("Escape");
-    EXPECT_TRUE(eventually([&] { return visibleWindows() == windows; })) << "the menu closes";
+    EXPECT_TRUE(EventuallyOnScreen([&] { return visibleWindows() == windows; }, 10s)) << "the menu closes";
 }
 
 // Runs the whole visit; name is "Note" in English, "Notiz" in German.
 void visit(ProgramDirectory& dir, const std::string& name, const std::string& language) {
     const pid_t memoleaf = dir.startMemoleaf();
     std::string first;
-    ASSERT_TRUE(eventually([&] { return !(first = windowMatching("^" + name + " 1$")).empty(); }, 300))
+    ASSERT_TRUE(
+        EventuallyOnScreen([&] { return !(first = firstWindowMatching("^" + name + " 1$")).empty(); }, 30s))
         << "note 1 appears";
     const Screen s = screen();
     const Geometry one = geometry(first);
     EXPECT_EQ(one.w, s.width / 6);
     EXPECT_EQ(one.h, s.height / 6);
-    EXPECT_TRUE(eventually([&] { return trimmed(commandOutput("xdotool getactivewindow")) == first; }))
+    EXPECT_TRUE(
+        EventuallyOnScreen([&] { return trimmed(commandOutput("xdotool getactivewindow")) == first; }, 10s))
         << "note 1 has the focus";
     const fs::path note = shoot("note-" + language + ".png");
     EXPECT_NE(pixel(note, one.x + one.w / 2, one.y + one.h / 2).find("srgb(255,255,140)"), std::string::npos)
@@ -118,17 +100,20 @@ void visit(ProgramDirectory& dir, const std::string& name, const std::string& la
     commandOutput("xdotool type --delay 60 Hello");
     key("F2");
     std::string second;
-    ASSERT_TRUE(eventually([&] { return !(second = windowMatching("^" + name + " 2")).empty(); }))
+    ASSERT_TRUE(
+        EventuallyOnScreen([&] { return !(second = firstWindowMatching("^" + name + " 2")).empty(); }, 10s))
         << "F2 opens note 2";
     // Note 1 lost the focus: its title is its headline now.
-    EXPECT_TRUE(eventually([&] { return windowName(first) == name + " 1 - \"Hello\""; }))
+    EXPECT_TRUE(EventuallyOnScreen([&] { return windowName(first) == name + " 1 - \"Hello\""; }, 10s))
         << windowName(first);
     Geometry two;
-    EXPECT_TRUE(eventually([&] {
-        two = geometry(second);
-        return two.x == one.x + 10 && two.y == one.y + 10;
-    })) << "half a title bar right and below: "
-        << two.x << "," << two.y;
+    EXPECT_TRUE(EventuallyOnScreen(
+        [&] {
+            two = geometry(second);
+            return two.x == one.x + 10 && two.y == one.y + 10;
+        },
+        10s))
+        << "half a title bar right and below: " << two.x << "," << two.y;
     EXPECT_EQ(two.w, one.w);
     EXPECT_EQ(two.h, one.h);
 
@@ -153,15 +138,17 @@ void visit(ProgramDirectory& dir, const std::string& name, const std::string& la
     };
     EXPECT_NE(titleColour().find("srgb(0,0,128)"), std::string::npos);
     key("F5");
-    EXPECT_TRUE(eventually([&] { return titleColour().find("srgb(255,255,140)") != std::string::npos; }))
+    EXPECT_TRUE(
+        EventuallyOnScreen([&] { return titleColour().find("srgb(255,255,140)") != std::string::npos; }, 10s))
         << "F5 takes the title bar away";
     key("alt+F11");
-    EXPECT_TRUE(eventually([&] { return windowMatching("^" + name + " 2").empty(); }))
+    EXPECT_TRUE(EventuallyOnScreen([&] { return firstWindowMatching("^" + name + " 2").empty(); }, 10s))
         << "Alt+F11 hides note 2";
 
     commandOutput("xdotool mousemove " + std::to_string(one.x + 30) + " " +
                   std::to_string(one.y + one.h - 20) + " click 1");
-    EXPECT_TRUE(eventually([&] { return trimmed(commandOutput("xdotool getactivewindow")) == first; }));
+    EXPECT_TRUE(
+        EventuallyOnScreen([&] { return trimmed(commandOutput("xdotool getactivewindow")) == first; }, 10s));
     key("alt+x");
     const std::optional<int> status = WaitForExit(memoleaf, 20s);
     ASSERT_TRUE(status.has_value()) << "Alt+X ends memoleaf";

@@ -13,22 +13,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string trimmed(std::string s) {
-    s.erase(s.find_last_not_of('\n') + 1);
-    return s;
-}
-
-std::string visibleWindow(const std::string& pattern) {
-    return trimmed(
-        commandOutput("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null | head -n1"));
-}
-
 TEST(StoreDisplay, TypedTextIsSavedWhenTheTypingStopsAndSurvivesARestart) {
     ProgramDirectory dir;
     pid_t pid = dir.startMemoleaf();
     // Its title is "Note 1" until the focus gives it its creation date.
     std::string note;
-    ASSERT_TRUE(EventuallyOnScreen([&] { return !(note = visibleWindow("^Note 1($| )")).empty(); }, 30s));
+    ASSERT_TRUE(
+        EventuallyOnScreen([&] { return !(note = firstWindowMatching("^Note 1($| )")).empty(); }, 30s));
     ASSERT_TRUE(
         EventuallyOnScreen([&] { return trimmed(commandOutput("xdotool getactivewindow")) == note; }));
     commandOutput("xdotool type --delay 40 'Typed words'");

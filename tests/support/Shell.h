@@ -22,6 +22,18 @@ inline std::string commandOutput(const std::string& command) {
     return text;
 }
 
+// The text without its trailing line ends.
+inline std::string trimmed(std::string s) {
+    s.erase(s.find_last_not_of('\n') + 1);
+    return s;
+}
+
+// The X id of the first visible window whose name matches the pattern, or "".
+inline std::string firstWindowMatching(const std::string& pattern) {
+    return trimmed(
+        commandOutput("xdotool search --onlyvisible --name '" + pattern + "' 2>/dev/null | head -n1"));
+}
+
 // Waits for a condition that asks another program, asking every 50 ms.
 template <class Cond>
 bool EventuallyOnScreen(Cond&& cond, std::chrono::milliseconds timeout = std::chrono::seconds(15)) {
