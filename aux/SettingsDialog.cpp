@@ -21,42 +21,24 @@ namespace {
 struct CheckBox {
     USHORT id;
     bool* setting;
+    bool rebuilds;  // a change rebuilds every note
+    bool takenOver; // read back with the others; word wrap and title bar come first, SaveToIni
+                    // has its own step with a warning
 };
 
-// In the order they are checked when the dialog is filled.
+// In the order they are checked when the dialog is filled and read back.
 const std::array<CheckBox, 11> CheckBoxes = {{
-    {SET_WORDWRAP, &WordWrapIsStandard},
-    {SET_NO_TITLEBAR, &NewNotesHaveNoTitlebar},
-    {SET_WINDOW_LIST, &NotesInWindowList},
-    {SET_NOTES_LIST, &UseNotesList},
-    {SET_SAVE_TO_INI, &SaveToIni},
-    {SET_CHANGE_TITLE, &ChangeWindowText},
-    {SET_MOVE_MB2, &MoveMB2},
-    {SET_MOVE_MB2_FRAME, &MoveMB3},
-    {SET_USE_BORDER, &UseBorderColor},
-    {SET_HEADLINE, &FirstLineIsHeadline},
-    {SET_SCROLLBAR, &NotesHaveScrollbar},
-}};
-
-// The settings whose change rebuilds every note.
-const std::array<CheckBox, 5> RebuildingBoxes = {{
-    {SET_WINDOW_LIST, &NotesInWindowList},
-    {SET_SAVE_TO_INI, &SaveToIni},
-    {SET_CHANGE_TITLE, &ChangeWindowText},
-    {SET_HEADLINE, &FirstLineIsHeadline},
-    {SET_SCROLLBAR, &NotesHaveScrollbar},
-}};
-
-// Taken over as they are checked; SaveToIni has its own step with a warning.
-const std::array<CheckBox, 8> TakenOver = {{
-    {SET_WINDOW_LIST, &NotesInWindowList},
-    {SET_NOTES_LIST, &UseNotesList},
-    {SET_CHANGE_TITLE, &ChangeWindowText},
-    {SET_MOVE_MB2, &MoveMB2},
-    {SET_MOVE_MB2_FRAME, &MoveMB3},
-    {SET_USE_BORDER, &UseBorderColor},
-    {SET_HEADLINE, &FirstLineIsHeadline},
-    {SET_SCROLLBAR, &NotesHaveScrollbar},
+    {SET_WORDWRAP, &WordWrapIsStandard, false, false},
+    {SET_NO_TITLEBAR, &NewNotesHaveNoTitlebar, false, false},
+    {SET_WINDOW_LIST, &NotesInWindowList, true, true},
+    {SET_NOTES_LIST, &UseNotesList, false, true},
+    {SET_SAVE_TO_INI, &SaveToIni, true, false},
+    {SET_CHANGE_TITLE, &ChangeWindowText, true, true},
+    {SET_MOVE_MB2, &MoveMB2, false, true},
+    {SET_MOVE_MB2_FRAME, &MoveMB3, false, true},
+    {SET_USE_BORDER, &UseBorderColor, false, true},
+    {SET_HEADLINE, &FirstLineIsHeadline, true, true},
+    {SET_SCROLLBAR, &NotesHaveScrollbar, true, true},
 }};
 
 constexpr std::array<USHORT, 3> ConfirmButtons = {SET_CONFIRM_ALWAYS, SET_CONFIRM_NOT_EMPTY,
@@ -126,8 +108,8 @@ void readSamples(HWND dialog) {
 }
 
 bool rebuildNeeded(HWND dialog) {
-    for (const CheckBox& box : RebuildingBoxes)
-        if (isChecked(dialog, box.id) != *box.setting) return true;
+    for (const CheckBox& box : CheckBoxes)
+        if (box.rebuilds && isChecked(dialog, box.id) != *box.setting) return true;
     return false;
 }
 
@@ -138,8 +120,8 @@ void readRadio(HWND dialog, const std::array<USHORT, 3>& buttons, LONG& value) {
 }
 
 void takeOver(HWND dialog) {
-    for (const CheckBox& box : TakenOver)
-        *box.setting = isChecked(dialog, box.id);
+    for (const CheckBox& box : CheckBoxes)
+        if (box.takenOver) *box.setting = isChecked(dialog, box.id);
     readRadio(dialog, ConfirmButtons, ConfirmNoteClose);
     readRadio(dialog, LastNoteButtons, CloseLastNote);
 }
