@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -30,7 +31,8 @@ public:
         {
             std::lock_guard guard(lock_);
             const auto every = std::chrono::milliseconds(std::max<ULONG>(period, 1));
-            timers_[{hwnd, id}] = {Clock::now() + every, every};
+            unschedule({hwnd, id});
+            schedule({hwnd, id}, {Clock::now() + every, every});
             if (!thread_.joinable()) thread_ = std::thread(&TimerThread::run, this);
         }
         wake_.notify_all();
@@ -38,7 +40,7 @@ public:
 
     bool stop(HWND hwnd, ULONG id) {
         std::lock_guard guard(lock_);
-        return timers_.erase({hwnd, id}) > 0;
+        return unschedule({hwnd, id});
     }
 
 private:
@@ -48,17 +50,31 @@ private:
     };
     using Key = std::pair<HWND, ULONG>;
 
-    // Takes the due timers out of the table's schedule and returns them; the next deadline in next.
+    void schedule(const Key& key, const Timer& timer) {
+        timers_[key] = timer;
+        deadlines_.emplace(timer.due, key);
+    }
+
+    bool unschedule(const Key& key) {
+        auto it = timers_.find(key);
+        if (it == timers_.end()) return false;
+        deadlines_.erase({it->second.due, key});
+        timers_.erase(it);
+        return true;
+    }
+
+    // Takes the due timers out of the schedule, due again a period later, and returns them; the
+    // next deadline in next. Only the due ones are looked at: a thousand notes each keep a timer.
     std::vector<Key> due(Clock::time_point now, Clock::time_point& next) {
         std::vector<Key> keys;
-        next = Clock::time_point::max();
-        for (auto& [key, timer] : timers_) {
-            if (timer.due <= now) {
-                keys.push_back(key);
-                timer.due = now + timer.period;
-            }
-            next = std::min(next, timer.due);
+        while (!deadlines_.empty() && deadlines_.begin()->first <= now) {
+            const Key key = deadlines_.begin()->second;
+            keys.push_back(key);
+            const Timer timer = timers_[key];
+            unschedule(key);
+            schedule(key, {now + timer.period, timer.period});
         }
+        next = deadlines_.empty() ? Clock::time_point::max() : deadlines_.begin()->first;
         return keys;
     }
 
@@ -82,6 +98,7 @@ private:
     std::mutex lock_;
     std::condition_variable wake_;
     std::map<Key, Timer> timers_;
+    std::set<std::pair<Clock::time_point, Key>> deadlines_;
     std::thread thread_;
     bool stopping_ = false;
 };

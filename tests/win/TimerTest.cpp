@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <functional>
+#include <map>
 
 #include "MessageLog.h"
 #include "platform/dos/Dos.h"
@@ -15,11 +16,13 @@ using namespace std::chrono_literals;
 
 int ticks = 0;
 ULONG lastId = 0;
+std::map<ULONG, int> ticksOf;
 
 MRESULT timerProc(HWND h, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg != WM_TIMER) return WinDefWindowProc(h, msg, mp1, mp2);
     ++ticks;
     lastId = static_cast<ULONG>(mp1);
+    ++ticksOf[lastId];
     return 0;
 }
 
@@ -49,6 +52,24 @@ TEST_F(WinTest, ATimerTicksUntilStopped) {
 
     WinDestroyWindow(window);
     EXPECT_EQ(WinStartTimer(hab, window, 9, 10), 0u) << "a destroyed window has no timers";
+}
+
+// Restarting a running timer replaces its deadline: the old one must not fire as well.
+TEST_F(WinTest, TimersKeepTheirOwnPeriodsAndARestartReplacesTheDeadline) {
+    ASSERT_TRUE(WinRegisterClass(hab, "Ticking", timerProc, 0, 4));
+    const HWND window = WinCreateWindow(HWND_DESKTOP, "Ticking", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, 0, 0);
+    ticksOf.clear();
+    for (ULONG id = 10; id < 60; ++id)
+        WinStartTimer(hab, window, id, 60000);
+    WinStartTimer(hab, window, 2, 10);
+    WinStartTimer(hab, window, 2, 60000);
+    WinStartTimer(hab, window, 1, 10);
+    ASSERT_TRUE(dispatchUntil(
+        hab, [] { return ticksOf[1] >= 5; }, 5s));
+    EXPECT_EQ(ticksOf.size(), 1u) << "only the short timer is due";
+    EXPECT_TRUE(WinStopTimer(hab, window, 2));
+    EXPECT_TRUE(WinStopTimer(hab, window, 10));
+    WinDestroyWindow(window);
 }
 
 } // namespace
