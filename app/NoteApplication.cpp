@@ -35,7 +35,7 @@ void NoteApplication::Init() {
 void NoteApplication::Done() {
     // The server reads the note records; it must not serve while they are disposed.
     RequestMutexServingHandOvers(ServerMutex);
-    disposeNotes();
+    retireNotes();
     disposeLaunchers();
     WriteGlobalSettings();
     DisposeNotesList();
@@ -46,7 +46,9 @@ void NoteApplication::Done() {
     Profile = NULLHANDLE;
     WinDeleteLibrary(AnchorBlock, LanguageModule);
     LanguageModule = NULLHANDLE;
-    ApplicationObject::Done();
+    // The queue stays with the note windows: the process ends right after this, and the display
+    // takes all its windows down at once, where destroying a thousand one by one took most of a
+    // second.
     DosReleaseMutexSem(ServerMutex);
 }
 
@@ -85,10 +87,12 @@ void NoteApplication::openProfile() {
     }
 }
 
-void NoteApplication::disposeNotes() {
+// Every note is saved as at its disposal and takes no more changes; its window and record are
+// left to the end of the process.
+void NoteApplication::retireNotes() {
     DeferredProfileFlush batch;
     for (LONG n = 1; n <= MaxNoteNumber; ++n)
-        DisposeObject(GetNote(n));
+        if (NoteRecord* note = GetNote(n)) SaveNoteForDisposal(*note);
 }
 
 void NoteApplication::disposeLaunchers() {

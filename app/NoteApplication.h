@@ -1,5 +1,5 @@
 // The note manager's application object: Init opens the profile, reads the settings and builds
-// the windows; Done disposes them and writes the settings back.
+// the windows; Done saves the notes, writes the settings back and disposes the other windows.
 #pragma once
 
 #include "core/Framework.h"
@@ -16,6 +16,6 @@ private:
     void readDateFormat();
     void readDesktopSize();
     void openProfile();
-    void disposeNotes();
+    void retireNotes();
     void disposeLaunchers();
 };

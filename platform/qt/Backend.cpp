@@ -2,14 +2,17 @@
 // window thread, a post from any thread wakes it through one custom event, and the top-level
 // views mirror the model's shown windows.
 #include <QApplication>
+#include <QClipboard>
 #include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QThread>
 #include <QWindow>
 #include <atomic>
 #include <unistd.h>
 
+#include "platform/dos/Dos.h"
 #include "platform/qt/ControlViews.h"
 #include "platform/qt/Conversions.h"
 #include "platform/qt/DesktopServices.h"
@@ -20,6 +23,10 @@
 namespace pmqt {
 
 namespace {
+
+// Shows in one round: the server maps them all before the toolkit paints any, and the toolkit's
+// queue of their events stays short enough to search.
+constexpr int kShowsPerRound = 1000;
 
 const QEvent::Type kWake = static_cast<QEvent::Type>(QEvent::User + 0x4D4C);
 
@@ -61,6 +68,8 @@ public:
             QObject::connect(s, &QScreen::virtualGeometryChanged, waker_.get(), [this] { readDesktop(); });
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, waker_.get(),
                          [this](QWindow* w) { focusWindowChanged(w); });
+        static const bool exitHooked = DosExitList(EXLST_ADD, handClipboardOverAtExit) == NO_ERROR;
+        (void)exitHooked;
     }
 
     void detach() override {
@@ -75,7 +84,9 @@ public:
     }
 
     void processEvents(bool wait) override {
-        QCoreApplication::processEvents(wait ? QEventLoop::WaitForMoreEvents : QEventLoop::AllEvents);
+        const bool more = showPending();
+        QCoreApplication::processEvents(wait && !more ? QEventLoop::WaitForMoreEvents
+                                                      : QEventLoop::AllEvents);
         // Our loop is not Qt's exec(), so objects released with deleteLater (pop-up menus, views)
         // would otherwise wait for an event loop that never starts.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -93,6 +104,7 @@ public:
             it = tops_.emplace(top, std::make_unique<TopLevelView>(top)).first;
         }
         it->second->sync();
+        showsPending_ = showsPending_ || it->second->showPending();
     }
 
     void refresh(HWND hwnd) override {
@@ -139,6 +151,49 @@ public:
     bool pasteText(HWND hwnd, std::string_view text) override { return pmqt::pasteText(hwnd, text); }
 
 private:
+    // Shows the views waiting for it, at most kShowsPerRound (the toolkit looks through all its
+    // queued events for each exposure it takes). A window manager puts each window it maps on
+    // top: they go bottom of the model's stacking first. On a bare X server they go top first,
+    // each right below the last one on the screen above it. TRUE when more wait.
+    bool showPending() {
+        if (!showsPending_) return false;
+        int shown = 0;
+        bool more = false;
+        const TopLevelView* above = nullptr;
+        const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+        TopLevelView* activeShown = nullptr;
+        const bool topFirst = X11Placement::bareServer();
+        for (HWND h = WinQueryWindow(HWND_DESKTOP, topFirst ? QW_TOP : QW_BOTTOM); h && !more;
+             h = WinQueryWindow(h, topFirst ? QW_NEXT : QW_PREV)) {
+            auto it = tops_.find(h);
+            if (it == tops_.end()) continue;
+            TopLevelView* view = it->second.get();
+            if (view->showPending()) {
+                more = shown == kShowsPerRound;
+                if (more) break;
+                view->showNow(topFirst ? above : nullptr);
+                ++shown;
+                if (h == active) activeShown = view;
+            }
+            if (view->onScreen()) above = view;
+        }
+        showsPending_ = more;
+        // The model may have given a frame the focus while it was still hidden; a window shown
+        // after it must not take that away.
+        if (activeShown && activeShown->onScreen()) activeShown->focusTo(WinQueryFocus(HWND_DESKTOP));
+        return more;
+    }
+
+    // A process may end with its windows still up; the display takes them down with the
+    // connection. Text the user copied must outlive the process, and the toolkit hands the
+    // clipboard to the desktop's clipboard manager only when it is taken down: then it is.
+    static void handClipboardOverAtExit(ULONG) {
+        QtBackend& self = static_cast<QtBackend&>(qtBackend());
+        if (!self.app_ || QThread::currentThread() != self.app_->thread()) return;
+        const QClipboard* clipboard = QGuiApplication::clipboard();
+        if (clipboard->ownsClipboard() || clipboard->ownsSelection()) self.detach();
+    }
+
     TopLevelView* topOf(HWND hwnd) {
         auto it = tops_.find(topLevelWindowOf(hwnd));
         return it == tops_.end() ? nullptr : it->second.get();
@@ -162,6 +217,7 @@ private:
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<Waker> waker_;
     std::map<HWND, std::unique_ptr<TopLevelView>> tops_;
+    bool showsPending_ = false; // a view may wait in showPending
     std::atomic<LONG> desktopWidth_{1280}, desktopHeight_{1024};
 };
 

@@ -97,28 +97,43 @@ void TopLevelView::sync() {
         registerView(it->first, nullptr);
         it = children_.erase(it); // moved out of this window (detached or re-parented)
     }
-    const bool wasVisible = onScreen(), visible = WinIsWindowVisible(hwnd());
-    showOnScreen(visible);
-    // The model may have given this frame the focus while it was still hidden.
-    if (visible && !wasVisible && WinQueryActiveWindow(HWND_DESKTOP) == hwnd())
-        focusTo(WinQueryFocus(HWND_DESKTOP));
+    // A hide is done at once; a show waits for the backend's next round of shows, which puts
+    // the windows on the screen in the model's stacking.
+    showPending_ = WinIsWindowVisible(hwnd()) && !onScreen();
+    if (!showPending_) showOnScreen(WinIsWindowVisible(hwnd()));
+    update();
+}
+
+void TopLevelView::showNow(const TopLevelView* above) {
+    showPending_ = false;
+    if (!WinIsWindowVisible(hwnd()) || onScreen()) return;
+    showOnScreen(true, above);
     update();
 }
 
 // The first show goes through the toolkit, which creates the native window. Later, a window that
 // has been shown is hidden and shown again on X directly: the toolkit goes on painting it as shown,
 // and X tells it when it is exposed again. Hide All and Show All then cost no round trip per note.
-void TopLevelView::showOnScreen(bool on) {
+void TopLevelView::showOnScreen(bool on, const TopLevelView* above) {
     if (on == onScreen()) return;
-    if (isVisible() && placement_.mapNatively(on)) {
-        withdrawn_ = !on;
-        return;
+    if (isVisible()) {
+        if (on) placement_.stackBelow(above);
+        if (placement_.mapNatively(on)) {
+            withdrawn_ = !on;
+            return;
+        }
     }
     withdrawn_ = false;
-    if (on && !testAttribute(Qt::WA_WState_Created) && !placement_.setIcon(hwnd())) {
-        if (const QIcon icon = frameIcon(hwnd()); !icon.isNull()) setWindowIcon(icon);
+    if (on && !testAttribute(Qt::WA_WState_Created)) {
+        if (placement_.setIcon(hwnd()))
+            placement_.stackBelow(above);
+        else if (const QIcon icon = frameIcon(hwnd()); !icon.isNull())
+            setWindowIcon(icon);
     }
     setVisible(on);
+    // The toolkit's show may restack a tool window on top; where the window already stands
+    // right, the server takes this as no change.
+    if (on) placement_.stackBelow(above);
 }
 
 // Creates and places the views of parent's children, bottom to top, so that raising each in turn

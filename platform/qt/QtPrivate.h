@@ -67,6 +67,8 @@ public:
     explicit X11Placement(TopLevelView& view);
     // The toolkit runs on X: the view leaves its geometry to this.
     static bool available();
+    // On X with no window manager: the program's own requests stack the windows.
+    static bool bareServer();
     // The view asked for the model's geometry.
     void requested();
     // A by-hand move or size (FrameTracker) just ended.
@@ -87,6 +89,9 @@ public:
     // straight from the shared icon: no toolkit icon and pixmaps kept per window. FALSE when not
     // on X.
     bool setIcon(HWND frame);
+    // Stacks the native window right below `above`'s, before it is mapped; nothing where a
+    // window manager does the stacking or `above` is null.
+    void stackBelow(const TopLevelView* above);
 
 private:
     QRect onServer() const;
@@ -120,7 +125,13 @@ public:
     QWidget* widget() override { return this; }
     void refresh() override { update(); }
 
+    // Brings the view to the model's window; a show is only noted (showPending).
     void sync();
+    // The model shows the window and it is not on the screen yet.
+    bool showPending() const { return showPending_; }
+    // Puts the window on the screen, right below `above` (null: on top) where no window manager
+    // stacks it.
+    void showNow(const TopLevelView* above);
     // The view is on the screen: the toolkit's visibility, unless the native window was withdrawn
     // on X behind the toolkit's back (see showOnScreen).
     bool onScreen() const { return isVisible() && !withdrawn_; }
@@ -146,7 +157,7 @@ protected:
 
 private:
     friend class X11Placement;
-    void showOnScreen(bool on);
+    void showOnScreen(bool on, const TopLevelView* above = nullptr);
     void syncTree(HWND parent, QPoint origin, LONG parentCy, bool visible, std::map<HWND, bool>& seen);
     QRect modelGeometry();
     void expectEcho(const QRect& requested);
@@ -162,7 +173,8 @@ private:
     HWND pressed_ = NULLHANDLE;   // the window that got the button press: motion goes to it
     FrameTracker tracker_;
     X11Placement placement_;
-    bool withdrawn_ = false; // hidden on X only, the toolkit still has it shown
+    bool withdrawn_ = false;   // hidden on X only, the toolkit still has it shown
+    bool showPending_ = false; // see showPending
 };
 
 // ---- FramePainter.cpp

@@ -79,6 +79,10 @@ bool X11Placement::available() {
     return xConnection() != nullptr;
 }
 
+bool X11Placement::bareServer() {
+    return available() && !windowManagerRunning();
+}
+
 bool X11Placement::direct() const {
     return !reparented_ && !windowManagerRunning();
 }
@@ -107,6 +111,18 @@ bool X11Placement::setIcon(HWND frame) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, static_cast<xcb_window_t>(view_.winId()), netWmIcon,
                         XCB_ATOM_CARDINAL, 32, static_cast<uint32_t>(data.size()), data.data());
     return true;
+}
+
+// The server works out the clip and the exposures of every mapped window below a window that
+// is mapped: mapped straight below the window above it in the model, with nothing mapped below
+// it yet, a window costs the server next to nothing, where mapping each on top of all the others
+// grew with their number.
+void X11Placement::stackBelow(const TopLevelView* above) {
+    xcb_connection_t* c = xConnection();
+    if (!c || !above || !direct() || !above->placement_.direct() || !above->onScreen()) return;
+    const uint32_t values[] = {static_cast<uint32_t>(above->winId()), XCB_STACK_MODE_BELOW};
+    xcb_configure_window(c, static_cast<xcb_window_t>(view_.winId()),
+                         XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
 }
 
 bool X11Placement::mapNatively(bool on) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/win/Win.h"
 #include "tests/support/PumpUntil.h"
@@ -231,6 +232,39 @@ TEST_F(Placement, FramesWithoutAPlaceCascadeOnScreen) {
     EXPECT_LT(b.y, a.y) << "and down";
     WinDestroyWindow(first);
     WinDestroyWindow(second);
+}
+
+// Frames shown together stand on X in the model's stacking, which a bare server takes from the
+// program alone (a window manager stacks what it maps itself); in and out of the taskbar, they
+// are different kinds of X window.
+TEST_F(Placement, FramesShownTogetherStandInTheModelsStacking) {
+    if (windowManagerRunning()) GTEST_SKIP() << "the window manager stacks the windows it maps";
+    // Without a window manager the keyboard follows the pointer, and an active frame is raised:
+    // the pointer stays off the frames.
+    commandOutput("xdotool mousemove --sync 1 1");
+    const HWND bottom = frame("Stacked bottom"), top = frame("Stacked top", FCF_TASKLIST),
+               middle = frame("Stacked middle");
+    for (const HWND f : {bottom, top, middle})
+        WinSetWindowPos(f, NULLHANDLE, 200, 200, 300, 200, SWP_MOVE | SWP_SIZE);
+    WinSetWindowPos(top, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    WinSetWindowPos(bottom, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
+    ASSERT_EQ(WinQueryWindow(top, QW_NEXT), middle);
+    ASSERT_EQ(WinQueryWindow(middle, QW_NEXT), bottom);
+    for (const HWND f : {bottom, top, middle})
+        WinShowWindow(f, TRUE);
+    std::vector<std::string> ids;
+    for (const HWND f : {top, middle, bottom}) {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx", std::stoul(xId(f)));
+        ids.push_back(hex);
+    }
+    // xwininfo lists the root's children top first (the reverse of the server's own order).
+    const std::string tree = commandOutput("xwininfo -root -children");
+    const auto at = [&tree](const std::string& id) { return tree.find(" " + id + " "); };
+    EXPECT_TRUE(at(ids[0]) < at(ids[1]) && at(ids[1]) < at(ids[2])) << tree;
+
+    for (const HWND f : {bottom, top, middle})
+        WinDestroyWindow(f);
 }
 
 // The same cases on a private display without a window manager, where X takes every request as
