@@ -20,29 +20,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Geometry {
-    std::string id;
-    int x = -1, y = -1, w = -1, h = -1;
-};
-
-int field(const std::string& info, const std::string& label) {
-    const auto at = info.find(label);
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
-}
-
-Geometry geometry(const std::string& id) {
-    const std::string info = commandOutput("xwininfo -id " + id);
-    return {id, field(info, "Absolute upper-left X:"), field(info, "Absolute upper-left Y:"),
-            field(info, "Width:"), field(info, "Height:")};
-}
-
 std::string active() {
     std::string id = commandOutput("xdotool getactivewindow 2>/dev/null");
     id.erase(id.find_last_not_of('\n') + 1);
     return id;
 }
 
-std::string pixel(const Geometry& window, int x, int y) {
+std::string pixel(const WindowGeometry& window, int x, int y) {
     return commandOutput("import -window " + window.id + " -crop 1x1+" + std::to_string(x) + "+" +
                          std::to_string(y) + " -format '%[pixel:p{0,0}]' info: 2>/dev/null");
 }
@@ -66,7 +50,7 @@ int shownWindows() {
 
 // The product submenu of the note's pop-up menu, then its item by mnemonic; each key goes once
 // its menu is on the screen.
-void productCommand(const Geometry& note, const std::string& mnemonic) {
+void productCommand(const WindowGeometry& note, const std::string& mnemonic) {
     const int before = shownWindows();
     click(3, note.x + note.w / 2, note.y + note.h / 2);
     EXPECT_TRUE(EventuallyOnScreen([&] { return shownWindows() > before; })) << windowsOnScreen();
@@ -98,12 +82,12 @@ void visit(ProgramDirectory& dir, const Texts& t) {
     dir.leafctl({"APPENDTEXT", "2", "a Needle in here"});
     dir.leafctl({"APPENDTEXT", "3", "and a needle there"});
     // Side by side, so that each note can be seen; note 1 is clicked once X has moved it.
-    const Geometry unmoved = geometry(first);
+    const WindowGeometry unmoved = windowGeometry(first);
     for (const char* n : {"1", "2", "3"})
         dir.leafctl({"SETPOSXY", n, std::to_string(100 + 300 * (n[0] - '1')), "600"});
-    Geometry one;
+    WindowGeometry one;
     ASSERT_TRUE(EventuallyOnScreen([&] {
-        one = geometry(first);
+        one = windowGeometry(first);
         return one.x != unmoved.x || one.y != unmoved.y;
     })) << windowsOnScreen();
     click(1, one.x + one.w / 2, one.y + one.h / 2);
@@ -123,7 +107,7 @@ void visit(ProgramDirectory& dir, const Texts& t) {
     shell("xdotool windowactivate --sync " + find + " key Escape");
 
     // Print: the dialog lists the notes; Cancel prints nothing.
-    productCommand(geometry(third), t.printKey);
+    productCommand(windowGeometry(third), t.printKey);
     const std::string print = shownWindow(t.print);
     ASSERT_FALSE(print.empty()) << windowsOnScreen();
     EXPECT_TRUE(screenshotOnceDrawn(print, artifact(std::string("print-dialog-") + t.language + ".png")));
@@ -138,11 +122,11 @@ void visit(ProgramDirectory& dir, const Texts& t) {
     ASSERT_FALSE(shownWindow("Font Palette").empty()) << windowsOnScreen();
     const std::string colours = shownWindow("Color Palette");
     ASSERT_FALSE(colours.empty()) << windowsOnScreen();
-    productCommand(geometry(third), t.settingsKey);
+    productCommand(windowGeometry(third), t.settingsKey);
     const std::string settingsId = shownWindow(t.settings);
     ASSERT_FALSE(settingsId.empty()) << windowsOnScreen();
-    const Geometry settings = geometry(settingsId);
-    const Geometry palette = geometry(colours);
+    const WindowGeometry settings = windowGeometry(settingsId);
+    const WindowGeometry palette = windowGeometry(colours);
     // Cell 11 of the grid, row 2 and column 4, is pure green.
     const int cellX = palette.x + (palette.w - 292) / 2 + 20 + 3 * 36, cellY = palette.y + 11 + 20 + 36;
     // The sample's middle, from its place in dialog units (10, 110, 133 x 18 of 321 x 205).
@@ -154,7 +138,7 @@ void visit(ProgramDirectory& dir, const Texts& t) {
         screenshotOnceDrawn(settingsId, artifact(std::string("settings-dialog-") + t.language + ".png")));
     shell("xdotool windowactivate --sync " + settingsId + " key Return");
     for (const char* n : {" 1", " 2", " 3"}) {
-        const Geometry note = geometry(shownWindow(std::string(t.note) + n + ".*"));
+        const WindowGeometry note = windowGeometry(shownWindow(std::string(t.note) + n + ".*"));
         EXPECT_TRUE(EventuallyOnScreen([&] {
             return pixel(note, note.w / 2, note.h - 12).find("(0,255,0)") != std::string::npos;
         })) << "note"

@@ -91,6 +91,20 @@ long ask(const std::vector<std::string>& words) {
     return RunLeafctl(words, ProgramDirectory, "/").exitCode;
 }
 
+// Centres the note, finds it where centring puts it, shows and hides it.
+void checkPlacing(const std::string& note, Tally& tally) {
+    const auto expect = [&](std::vector<std::string> words, long expected) {
+        tally.check(words, ask(words), expected);
+    };
+    const std::vector<std::string> width = {"GETSIZEX", note};
+    const long cx = ask(width);
+    tally.check(width, cx > 0, 1);
+    expect({"CENTER", note}, 0);
+    expect({"GETPOSX", note}, (DesktopWidth - cx) / 2);
+    expect({"SHOW", note}, 0);
+    expect({"HIDE", note}, 0);
+}
+
 // A client works on note numbers of its own, far above those the window thread's New Note takes,
 // so that the answer to each request follows from the client's own requests before it.
 void runClient(int client, const std::string& file, Tally& tally) {
@@ -102,13 +116,7 @@ void runClient(int client, const std::string& file, Tally& tally) {
         };
         expect({"CREATE", note}, n);
         expect({"APPENDTEXT", note, "client " + std::to_string(client)}, n);
-        const std::vector<std::string> width = {"GETSIZEX", note};
-        const long cx = ask(width);
-        tally.check(width, cx > 0, 1);
-        expect({"CENTER", note}, 0);
-        expect({"GETPOSX", note}, (DesktopWidth - cx) / 2);
-        expect({"SHOW", note}, 0);
-        expect({"HIDE", note}, 0);
+        checkPlacing(note, tally);
         expect({"DISPLAY", note}, 0);
         expect({"LOAD", note, file}, n);
         expect({"DELETE", note}, n);
@@ -169,13 +177,7 @@ void runClientOnStoredNote(int client, Tally& tally) {
     };
     for (int cycle = 0; cycle < RebuildCycles; ++cycle) {
         expect({"APPENDTEXT", note, "+"}, 9000 + client);
-        const std::vector<std::string> width = {"GETSIZEX", note};
-        const long cx = ask(width);
-        tally.check(width, cx > 0, 1);
-        expect({"CENTER", note}, 0);
-        expect({"GETPOSX", note}, (DesktopWidth - cx) / 2);
-        expect({"SHOW", note}, 0);
-        expect({"HIDE", note}, 0);
+        checkPlacing(note, tally);
         expect({"EXIST", note}, 9000 + client);
     }
 }

@@ -1,11 +1,10 @@
 // Replacing a file whole: the old or the new content, never a torn file, and links kept.
 #include "platform/dos/Dos.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
 
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,18 +58,11 @@ TEST_F(ReplaceFile, NewFileIsPrivateAndAReplacedOneKeepsItsMode) {
 TEST_F(ReplaceFile, AFailedWriteLeavesTheOldContentWholeAndNoTemporaryFile) {
     const fs::path note = dir / "NOTE2";
     ASSERT_EQ(replace(note, "old text"), NO_ERROR);
-    struct sigaction ignore {
-    }, previous{};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    const APIRET rc = replace(note, std::string(100000, 'x'));
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::sigaction(SIGXFSZ, &previous, nullptr);
+    APIRET rc;
+    {
+        const FileSizeLimit limit(4096);
+        rc = replace(note, std::string(100000, 'x'));
+    }
     EXPECT_NE(rc, NO_ERROR);
     EXPECT_EQ(readFile(note), "old text");
     EXPECT_EQ(entries(), 1u);

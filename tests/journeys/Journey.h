@@ -127,23 +127,6 @@ inline std::string pixel(const fs::path& shot, int x, int y) {
                          std::to_string(y) + "}]' info:");
 }
 
-// The X id of the tray's panel, or of the icon docked in it whose class is `name`.
-inline std::string trayWindow(const std::string& name) {
-    std::istringstream tree(commandOutput("xwininfo -root -tree"));
-    bool inPanel = false;
-    for (std::string line; std::getline(tree, line);) {
-        const bool panel = line.find("(\"panel\" \"trayer\")") != std::string::npos;
-        if ((panel && name.empty()) || (inPanel && line.find("(\"" + name + "\"") != std::string::npos)) {
-            std::istringstream words(line);
-            std::string id;
-            words >> id;
-            return id;
-        }
-        inPanel = inPanel || panel;
-    }
-    return {};
-}
-
 // A tray at the top right of the screen, for memoleaf's icon to dock in.
 class Tray {
 public:

@@ -25,28 +25,13 @@ int visibleWindows() {
         commandOutput("xdotool search --onlyvisible --class memoleaf 2>/dev/null | wc -l").c_str());
 }
 
-struct Geometry {
-    int x = -1, y = -1, w = -1, h = -1;
-};
-
-int field(const std::string& info, const std::string& label) {
-    const auto at = info.find(label);
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
-}
-
-Geometry geometry(const std::string& id) {
-    const std::string info = commandOutput("xwininfo -id " + id);
-    return {field(info, "Absolute upper-left X:"), field(info, "Absolute upper-left Y:"),
-            field(info, "Width:"), field(info, "Height:")};
-}
-
 struct Screen {
     int width = 0, height = 0;
 };
 
 Screen screen() {
     const std::string info = commandOutput("xwininfo -root");
-    return {field(info, "Width:"), field(info, "Height:")};
+    return {xwininfoField(info, "Width:"), xwininfoField(info, "Height:")};
 }
 
 std::string pixel(const fs::path& shot, int x, int y) {
@@ -87,7 +72,7 @@ void visit(ProgramDirectory& dir, const std::string& name, const std::string& la
         EventuallyOnScreen([&] { return !(first = firstWindowMatching("^" + name + " 1$")).empty(); }, 30s))
         << "note 1 appears";
     const Screen s = screen();
-    const Geometry one = geometry(first);
+    const WindowGeometry one = windowGeometry(first);
     EXPECT_EQ(one.w, s.width / 6);
     EXPECT_EQ(one.h, s.height / 6);
     EXPECT_TRUE(
@@ -106,10 +91,10 @@ void visit(ProgramDirectory& dir, const std::string& name, const std::string& la
     // Note 1 lost the focus: its title is its headline now.
     EXPECT_TRUE(EventuallyOnScreen([&] { return windowName(first) == name + " 1 - \"Hello\""; }, 10s))
         << windowName(first);
-    Geometry two;
+    WindowGeometry two;
     EXPECT_TRUE(EventuallyOnScreen(
         [&] {
-            two = geometry(second);
+            two = windowGeometry(second);
             return two.x == one.x + 10 && two.y == one.y + 10;
         },
         10s))

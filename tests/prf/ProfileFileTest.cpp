@@ -5,12 +5,11 @@
 #include "platform/prf/ProfileFormat.h"
 #include "platform/prf/ProfileService.h"
 #include "tests/prf/TestFiles.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/Wait.h"
 
 #include <chrono>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 using prf::Bytes;
@@ -183,15 +182,11 @@ TEST(ProfileFile, FailedWriteKeepsTheOldFileAndTheData) {
 
     Bytes big(5000, 'x');
     ASSERT_TRUE(PrfWriteProfileData(hini, "App", "Big", big.data(), static_cast<ULONG>(big.size())));
-    rlimit saved{};
-    ::getrlimit(RLIMIT_FSIZE, &saved);
-    auto previous = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 1000;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    bool stored = ProfileService::instance().flush(hini);
-    ::setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, previous);
+    bool stored;
+    {
+        const FileSizeLimit limit(1000);
+        stored = ProfileService::instance().flush(hini);
+    }
 
     EXPECT_FALSE(stored);
     EXPECT_EQ(prftest::readBytes(dir / "MEMOLEAF.INI"), before);

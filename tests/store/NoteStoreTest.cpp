@@ -9,12 +9,11 @@
 #include "store/StorageWarning.h"
 #include "store/StoreSwitch.h"
 #include "store/TextStores.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 
-#include <csignal>
 #include <fstream>
 #include <optional>
 #include <sstream>
@@ -282,19 +281,11 @@ TEST_F(NoteStore, AFailedWriteKeepsTheOldFileAndTextChangedAndTellsOnce) {
     type(note, std::string(20000, 'n'));
     note->TextChanged = true;
     WinTestSetMessageBoxAnswers({MBID_OK, MBID_OK});
-    struct sigaction ignore {
-    }, previous{};
-    ignore.sa_handler = SIG_IGN;
-    ::sigaction(SIGXFSZ, &ignore, &previous);
-    rlimit old{};
-    ::getrlimit(RLIMIT_FSIZE, &old);
-    rlimit small = old;
-    small.rlim_cur = 4096;
-    ::setrlimit(RLIMIT_FSIZE, &small);
-    SaveNote(*note);
-    SaveNote(*note);
-    ::setrlimit(RLIMIT_FSIZE, &old);
-    ::sigaction(SIGXFSZ, &previous, nullptr);
+    {
+        const FileSizeLimit limit(4096);
+        SaveNote(*note);
+        SaveNote(*note);
+    }
     EXPECT_EQ(readFile(file(1)), "old text");
     EXPECT_TRUE(note->TextChanged);
     // A save may run inside a request the control server waits for: no box in the middle of it.

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -76,4 +77,40 @@ inline bool screenshotOnceDrawn(const std::string& window, const std::string& fi
                    pictureColours(file) > minColours;
         },
         timeout);
+}
+
+// The X id of the tray's panel (a trayer started by the test), with an empty name; else of the
+// icon docked in it whose class is `name` ("" when none is).
+inline std::string trayWindow(const std::string& name) {
+    std::istringstream tree(commandOutput("xwininfo -root -tree"));
+    bool inPanel = false;
+    for (std::string line; std::getline(tree, line);) {
+        const bool panel = line.find("(\"panel\" \"trayer\")") != std::string::npos;
+        if ((panel && name.empty()) || (inPanel && line.find("(\"" + name + "\"") != std::string::npos)) {
+            std::istringstream words(line);
+            std::string id;
+            words >> id;
+            return id;
+        }
+        inPanel = inPanel || panel;
+    }
+    return {};
+}
+
+// The number xwininfo reports after `label` in `info`, or -1.
+inline int xwininfoField(const std::string& info, const std::string& label) {
+    const auto at = info.find(label);
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + label.size());
+}
+
+// Where the X window `id` stands on the screen, top-down as X counts.
+struct WindowGeometry {
+    std::string id;
+    int x = -1, y = -1, w = -1, h = -1;
+};
+
+inline WindowGeometry windowGeometry(const std::string& id) {
+    const std::string info = commandOutput("xwininfo -id " + id);
+    return {id, xwininfoField(info, "Absolute upper-left X:"), xwininfoField(info, "Absolute upper-left Y:"),
+            xwininfoField(info, "Width:"), xwininfoField(info, "Height:")};
 }

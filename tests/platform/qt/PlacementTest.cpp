@@ -29,12 +29,6 @@ void PrintTo(const Place& p, std::ostream* os) {
     *os << "(" << p.x << ", " << p.y << ") " << p.cx << "x" << p.cy;
 }
 
-// The number after label in xwininfo's report, or -1.
-LONG field(const std::string& info, const std::string& label) {
-    const auto at = info.find(label);
-    return at == std::string::npos ? -1 : std::atol(info.c_str() + at + label.size());
-}
-
 bool windowManagerRunning() {
     return commandOutput("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null").find("window id") !=
            std::string::npos;
@@ -86,8 +80,9 @@ protected:
     // The X window's geometry, turned into the PM place it stands for.
     Place xPlace(const std::string& id) {
         const std::string info = commandOutput("xwininfo -id " + id);
-        const LONG left = field(info, "Absolute upper-left X:"), top = field(info, "Absolute upper-left Y:");
-        const LONG cx = field(info, "Width:"), cy = field(info, "Height:");
+        const LONG left = xwininfoField(info, "Absolute upper-left X:"),
+                   top = xwininfoField(info, "Absolute upper-left Y:");
+        const LONG cx = xwininfoField(info, "Width:"), cy = xwininfoField(info, "Height:");
         return {left, desktopCy - top - cy, cx, cy};
     }
 

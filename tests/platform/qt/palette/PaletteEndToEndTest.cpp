@@ -82,24 +82,6 @@ TEST_F(PaletteEndToEnd, FontsAndColoursDroppedFromThePaletteChangeAWindowOfAnoth
     shell("import -window root '" + artifact("palette-drops.png") + "'");
 }
 
-// The X id of the window of the tray icon of a program named `name`, docked in the tray ("" when
-// it is not); with an empty name, of the tray itself.
-std::string trayWindow(const std::string& name) {
-    std::istringstream tree(commandOutput("xwininfo -root -tree"));
-    bool inPanel = false;
-    for (std::string line; std::getline(tree, line);) {
-        const bool panel = line.find("(\"panel\" \"trayer\")") != std::string::npos;
-        if ((panel && name.empty()) || (inPanel && line.find("(\"" + name + "\"") != std::string::npos)) {
-            std::istringstream words(line);
-            std::string window;
-            words >> window;
-            return window;
-        }
-        inPanel = inPanel || panel;
-    }
-    return {};
-}
-
 Geometry findTrayIcon(const std::string& name) {
     std::string window;
     EventuallyOnScreen([&] { return !(window = trayWindow(name)).empty(); });
