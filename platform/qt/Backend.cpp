@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <atomic>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/dos/Dos.h"
 #include "platform/qt/ControlViews.h"
@@ -24,9 +25,8 @@ namespace pmqt {
 
 namespace {
 
-// Shows in one round: the server maps them all before the toolkit paints any, and the toolkit's
-// queue of their events stays short enough to search.
-constexpr int kShowsPerRound = 1000;
+// Shows in one round: the toolkit's queue of their events stays short enough to search.
+constexpr size_t kShowsPerRound = 1000;
 
 const QEvent::Type kWake = static_cast<QEvent::Type>(QEvent::User + 0x4D4C);
 
@@ -68,7 +68,7 @@ public:
             QObject::connect(s, &QScreen::virtualGeometryChanged, waker_.get(), [this] { readDesktop(); });
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, waker_.get(),
                          [this](QWindow* w) { focusWindowChanged(w); });
-        static const bool exitHooked = DosExitList(EXLST_ADD, handClipboardOverAtExit) == NO_ERROR;
+        static const bool exitHooked = DosExitList(EXLST_ADD, leaveTheDisplayAtExit) == NO_ERROR;
         (void)exitHooked;
     }
 
@@ -157,7 +157,7 @@ private:
     // each right below the last one on the screen above it. TRUE when more wait.
     bool showPending() {
         if (!showsPending_) return false;
-        int shown = 0;
+        std::vector<HWND> shown;
         bool more = false;
         const TopLevelView* above = nullptr;
         const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
@@ -169,29 +169,83 @@ private:
             if (it == tops_.end()) continue;
             TopLevelView* view = it->second.get();
             if (view->showPending()) {
-                more = shown == kShowsPerRound;
+                more = shown.size() == kShowsPerRound;
                 if (more) break;
                 view->showNow(topFirst ? above : nullptr);
-                ++shown;
+                shown.push_back(h);
                 if (h == active) activeShown = view;
             }
             if (view->onScreen()) above = view;
         }
         showsPending_ = more;
+        holdPaintsUntilAllShown(shown, more);
         // The model may have given a frame the focus while it was still hidden; a window shown
         // after it must not take that away.
         if (activeShown && activeShown->onScreen()) activeShown->focusTo(WinQueryFocus(HWND_DESKTOP));
         return more;
     }
 
-    // A process may end with its windows still up; the display takes them down with the
-    // connection. Text the user copied must outlive the process, and the toolkit hands the
-    // clipboard to the desktop's clipboard manager only when it is taken down: then it is.
-    static void handClipboardOverAtExit(ULONG) {
+    // Windows shown together are all mapped before any is painted, also over several rounds:
+    // painting costs more than mapping, and the last window would wait for every one before it.
+    // The active window is painted at once, the one the user looks at.
+    void holdPaintsUntilAllShown(const std::vector<HWND>& shown, bool more) {
+        if (more) {
+            const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
+            for (HWND h : shown) {
+                TopLevelView* t = tops_.at(h).get();
+                if (h == active || !t->onScreen() || !t->updatesEnabled()) continue;
+                t->setUpdatesEnabled(false);
+                unpainted_.push_back(h);
+            }
+            return;
+        }
+        // The toolkit dropped the exposures that came while updates were off, and an update
+        // now does not bring them back: the windows are painted here.
+        for (HWND h : unpainted_) {
+            if (auto it = tops_.find(h); it != tops_.end()) {
+                it->second->setUpdatesEnabled(true);
+                it->second->repaint();
+            }
+        }
+        unpainted_.clear();
+    }
+
+    // A process may end with its windows still up. Text the user copied must outlive the
+    // process, and the toolkit hands the clipboard to the desktop's clipboard manager only when
+    // it is taken down: then it is. Otherwise the windows go on X alone. Either way they go
+    // bottom first: left to the display to close with the connection, they go in no order, and
+    // thousands of them keep the display busy for seconds after the process is gone.
+    static void leaveTheDisplayAtExit(ULONG) {
         QtBackend& self = static_cast<QtBackend&>(qtBackend());
         if (!self.app_ || QThread::currentThread() != self.app_->thread()) return;
+        const std::vector<HWND> order = self.nativeTopsBottomFirst();
         const QClipboard* clipboard = QGuiApplication::clipboard();
-        if (clipboard->ownsClipboard() || clipboard->ownsSelection()) self.detach();
+        if (clipboard->ownsClipboard() || clipboard->ownsSelection()) {
+            for (HWND h : order)
+                self.tops_.erase(h);
+            self.detach();
+            return;
+        }
+        std::vector<WId> windows;
+        for (HWND h : order)
+            windows.push_back(self.tops_.at(h)->internalWinId());
+        X11Placement::destroyNatively(windows);
+    }
+
+    // The views that have a native window, in the server's stacking, bottom first.
+    std::vector<HWND> nativeTopsBottomFirst() const {
+        std::map<WId, HWND> byWindow;
+        std::vector<WId> windows;
+        for (const auto& [h, t] : tops_) {
+            if (const WId w = t->internalWinId()) {
+                byWindow.emplace(w, h);
+                windows.push_back(w);
+            }
+        }
+        std::vector<HWND> order;
+        for (WId w : X11Placement::bottomFirst(windows))
+            order.push_back(byWindow.at(w));
+        return order;
     }
 
     TopLevelView* topOf(HWND hwnd) {
@@ -217,7 +271,8 @@ private:
     std::unique_ptr<QApplication> app_;
     std::unique_ptr<Waker> waker_;
     std::map<HWND, std::unique_ptr<TopLevelView>> tops_;
-    bool showsPending_ = false; // a view may wait in showPending
+    bool showsPending_ = false;   // a view may wait in showPending
+    std::vector<HWND> unpainted_; // shown while later rounds wait, not painted until they are done
     std::atomic<LONG> desktopWidth_{1280}, desktopHeight_{1024};
 };
 

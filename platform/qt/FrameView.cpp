@@ -125,15 +125,20 @@ void TopLevelView::showOnScreen(bool on, const TopLevelView* above) {
     }
     withdrawn_ = false;
     if (on && !testAttribute(Qt::WA_WState_Created)) {
-        if (placement_.setIcon(hwnd()))
-            placement_.stackBelow(above);
-        else if (const QIcon icon = frameIcon(hwnd()); !icon.isNull())
-            setWindowIcon(icon);
+        if (!placement_.setIcon(hwnd()))
+            if (const QIcon icon = frameIcon(hwnd()); !icon.isNull()) setWindowIcon(icon);
     }
+    showBelow_ = above;
     setVisible(on);
-    // The toolkit's show may restack a tool window on top; where the window already stands
-    // right, the server takes this as no change.
-    if (on) placement_.stackBelow(above);
+    showBelow_ = nullptr;
+}
+
+// The toolkit raises a tool window just before it maps it. Put back where the model has it while
+// it is still unmapped, the window is mapped in its place: moved down only once mapped, it would
+// expose every window it had covered on the way.
+void TopLevelView::showEvent(QShowEvent* e) {
+    if (showBelow_) placement_.stackBelow(showBelow_);
+    QWidget::showEvent(e);
 }
 
 // Creates and places the views of parent's children, bottom to top, so that raising each in turn

@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "platform/qt/View.h"
 #include "platform/win/Backend.h"
@@ -69,6 +70,13 @@ public:
     static bool available();
     // On X with no window manager: the program's own requests stack the windows.
     static bool bareServer();
+    // Of these native top-level windows, the ones at the bottom of the server's stacking first.
+    // A window taken down from the middle of the stack makes the server work out everything
+    // below it again; taken bottom first, each costs it next to nothing.
+    static std::vector<WId> bottomFirst(const std::vector<WId>& windows);
+    // Destroys native windows on X behind the toolkit's back, in the given order, with no round
+    // trip: only for a process that is about to end.
+    static void destroyNatively(const std::vector<WId>& windows);
     // The view asked for the model's geometry.
     void requested();
     // A by-hand move or size (FrameTracker) just ended.
@@ -153,6 +161,7 @@ protected:
     void resizeEvent(QResizeEvent*) override;
     void changeEvent(QEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
@@ -173,8 +182,9 @@ private:
     HWND pressed_ = NULLHANDLE;   // the window that got the button press: motion goes to it
     FrameTracker tracker_;
     X11Placement placement_;
-    bool withdrawn_ = false;   // hidden on X only, the toolkit still has it shown
-    bool showPending_ = false; // see showPending
+    bool withdrawn_ = false;                  // hidden on X only, the toolkit still has it shown
+    bool showPending_ = false;                // see showPending
+    const TopLevelView* showBelow_ = nullptr; // where the toolkit's show in progress puts the window
 };
 
 // ---- FramePainter.cpp

@@ -7,6 +7,7 @@
 #include <QWindow>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <xcb/xcb.h>
 
 #include "platform/qt/QtPrivate.h"
@@ -83,6 +84,31 @@ bool X11Placement::bareServer() {
     return available() && !windowManagerRunning();
 }
 
+std::vector<WId> X11Placement::bottomFirst(const std::vector<WId>& windows) {
+    xcb_connection_t* c = xConnection();
+    if (!c) return windows;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c, xcb_query_tree(c, root), nullptr);
+    if (!tree) return windows;
+    std::set<WId> rest(windows.begin(), windows.end());
+    std::vector<WId> order;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree); ++i)
+        if (rest.erase(children[i])) order.push_back(children[i]);
+    std::free(tree);
+    // Reparented by a window manager: the server's stacking is of its frames.
+    order.insert(order.end(), rest.begin(), rest.end());
+    return order;
+}
+
+void X11Placement::destroyNatively(const std::vector<WId>& windows) {
+    xcb_connection_t* c = xConnection();
+    if (!c) return;
+    for (WId w : windows)
+        xcb_destroy_window(c, static_cast<xcb_window_t>(w));
+    xcb_flush(c);
+}
+
 bool X11Placement::direct() const {
     return !reparented_ && !windowManagerRunning();
 }
@@ -120,9 +146,23 @@ bool X11Placement::setIcon(HWND frame) {
 void X11Placement::stackBelow(const TopLevelView* above) {
     xcb_connection_t* c = xConnection();
     if (!c || !above || !direct() || !above->placement_.direct() || !above->onScreen()) return;
+    const auto window = static_cast<xcb_window_t>(view_.winId());
+    // The toolkit takes each ConfigureNotify for a move and asks the server where the window
+    // is and how wide its frame, four round trips per window; a restack moves nothing, so the
+    // window does not hear of it.
+    static const uint32_t toolkitMask = [c, window] {
+        xcb_get_window_attributes_reply_t* a =
+            xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr);
+        const uint32_t mask = a ? a->your_event_mask : 0;
+        std::free(a);
+        return mask;
+    }();
+    const bool quiet = toolkitMask & XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    const uint32_t quietMask = toolkitMask & ~uint32_t{XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    if (quiet) xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &quietMask);
     const uint32_t values[] = {static_cast<uint32_t>(above->winId()), XCB_STACK_MODE_BELOW};
-    xcb_configure_window(c, static_cast<xcb_window_t>(view_.winId()),
-                         XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    xcb_configure_window(c, window, XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, values);
+    if (quiet) xcb_change_window_attributes(c, window, XCB_CW_EVENT_MASK, &toolkitMask);
 }
 
 bool X11Placement::mapNatively(bool on) {

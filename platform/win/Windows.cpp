@@ -196,22 +196,35 @@ BOOL WinSetOwner(HWND hwnd, HWND newOwner) {
     return TRUE;
 }
 
+namespace {
+
+// The sibling `step` places below (1) or above (-1) w. Thousands of notes are siblings on the
+// desktop: looked up where it stands, never copied.
+HWND sibling(const Window& w, int step) {
+    const Window* p = findQuiet(w.parent);
+    if (!p) return NULLHANDLE;
+    const auto& siblings = p->children;
+    const auto at = std::find(siblings.begin(), siblings.end(), w.handle);
+    if (at == siblings.end()) return NULLHANDLE;
+    const auto index = (at - siblings.begin()) + step;
+    return index >= 0 && index < static_cast<std::ptrdiff_t>(siblings.size()) ? siblings[index] : NULLHANDLE;
+}
+
+} // namespace
+
 HWND WinQueryWindow(HWND hwnd, LONG relation) {
     apiEntry();
     Lock lock(state().lock);
     Window* w = find(hwnd);
     if (!w) return NULLHANDLE;
-    Window* p = findQuiet(w->parent);
-    const auto siblings = p ? p->children : std::vector<HWND>{};
-    auto at = std::find(siblings.begin(), siblings.end(), hwnd);
     switch (relation) {
     case QW_PARENT: return w->parent;
     case QW_OWNER:
     case QW_FRAMEOWNER: return w->owner;
     case QW_TOP: return w->children.empty() ? NULLHANDLE : w->children.front();
     case QW_BOTTOM: return w->children.empty() ? NULLHANDLE : w->children.back();
-    case QW_NEXT: return at != siblings.end() && at + 1 != siblings.end() ? *(at + 1) : NULLHANDLE;
-    case QW_PREV: return at != siblings.end() && at != siblings.begin() ? *(at - 1) : NULLHANDLE;
+    case QW_NEXT:
+    case QW_PREV: return sibling(*w, relation == QW_NEXT ? 1 : -1);
     default: setError(PMERR_INVALID_PARAMETER); return NULLHANDLE;
     }
 }

@@ -262,6 +262,38 @@ TEST_F(Placement, FramesShownTogetherStandInTheModelsStacking) {
         WinDestroyWindow(f);
 }
 
+// Frames shown at once beyond one round of shows (1 000) are mapped in rounds, and none is
+// painted before the last round is mapped: each must be painted in the end, those of the first
+// round and those of the last.
+TEST_F(Placement, FramesShownInSeveralRoundsAreAllPainted) {
+    if (windowManagerRunning()) GTEST_SKIP() << "a window manager takes long to map a thousand windows";
+    commandOutput("xdotool mousemove --sync 1 1");
+    std::vector<HWND> frames;
+    for (int i = 0; i < 1002; ++i) {
+        frames.push_back(frame("Round " + std::to_string(i)));
+        WinSetWindowPos(frames.back(), HWND_BOTTOM, 700, 300, 240, 120, SWP_MOVE | SWP_SIZE | SWP_ZORDER);
+    }
+    // Top to bottom: the first two stand apart from the crowd, and so does the last, which is
+    // shown in the second round.
+    WinSetWindowPos(frames[0], NULLHANDLE, 20, 20, 240, 120, SWP_MOVE);
+    WinSetWindowPos(frames[1], NULLHANDLE, 300, 20, 240, 120, SWP_MOVE);
+    WinSetWindowPos(frames.back(), NULLHANDLE, 20, 400, 240, 120, SWP_MOVE);
+    for (const HWND f : frames)
+        WinShowWindow(f, TRUE);
+    const std::string dir = ::testing::TempDir();
+    const auto painted = [&](HWND f, const std::string& name) {
+        const std::string id = xId(f), file = dir + "/round-" + name + ".png";
+        return !id.empty() &&
+               std::system(("import -window " + id + " '" + file + "' 2>/dev/null").c_str()) == 0 &&
+               pictureColours(file) > 2;
+    };
+    EXPECT_TRUE(eventually([&] {
+        return painted(frames[0], "top") && painted(frames[1], "second") && painted(frames.back(), "last");
+    }));
+    for (const HWND f : frames)
+        WinDestroyWindow(f);
+}
+
 // The same cases on a private display without a window manager, where X takes every request as
 // it is and no window is reparented: the test program runs itself there.
 TEST(PlacementWithoutWindowManager, AgreesToo) {
