@@ -281,15 +281,15 @@ TEST_F(Placement, FramesShownInSeveralRoundsAreAllPainted) {
     for (const HWND f : frames)
         WinShowWindow(f, TRUE);
     const std::string dir = ::testing::TempDir();
-    const auto painted = [&](HWND f, const std::string& name) {
-        const std::string id = xId(f), file = dir + "/round-" + name + ".png";
-        return !id.empty() &&
-               std::system(("import -window " + id + " '" + file + "' 2>/dev/null").c_str()) == 0 &&
+    const auto painted = [&](const std::string& id, const std::string& name) {
+        const std::string file = dir + "/round-" + name + ".png";
+        return std::system(("import -window " + id + " '" + file + "' 2>/dev/null").c_str()) == 0 &&
                pictureColours(file) > 2;
     };
-    EXPECT_TRUE(eventually([&] {
-        return painted(frames[0], "top") && painted(frames[1], "second") && painted(frames.back(), "last");
-    }));
+    const std::string top = xId(frames[0]), second = xId(frames[1]), last = xId(frames.back());
+    ASSERT_FALSE(top.empty() || second.empty() || last.empty());
+    EXPECT_TRUE(eventually(
+        [&] { return painted(top, "top") && painted(second, "second") && painted(last, "last"); }));
     for (const HWND f : frames)
         WinDestroyWindow(f);
 }
