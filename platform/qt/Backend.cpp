@@ -11,6 +11,7 @@
 #include <QWindow>
 #include <atomic>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/Dos.h"
@@ -178,7 +179,10 @@ private:
             if (view->onScreen()) above = view;
         }
         showsPending_ = more;
-        holdPaintsUntilAllShown(shown, more);
+        if (more)
+            holdPaints(shown, active);
+        else
+            paintHeld();
         // The model may have given a frame the focus while it was still hidden; a window shown
         // after it must not take that away.
         if (activeShown && activeShown->onScreen()) activeShown->focusTo(WinQueryFocus(HWND_DESKTOP));
@@ -188,19 +192,18 @@ private:
     // Windows shown together are all mapped before any is painted, also over several rounds:
     // painting costs more than mapping, and the last window would wait for every one before it.
     // The active window is painted at once, the one the user looks at.
-    void holdPaintsUntilAllShown(const std::vector<HWND>& shown, bool more) {
-        if (more) {
-            const HWND active = WinQueryActiveWindow(HWND_DESKTOP);
-            for (HWND h : shown) {
-                TopLevelView* t = tops_.at(h).get();
-                if (h == active || !t->onScreen() || !t->updatesEnabled()) continue;
-                t->setUpdatesEnabled(false);
-                unpainted_.push_back(h);
-            }
-            return;
+    void holdPaints(const std::vector<HWND>& shown, HWND active) {
+        for (HWND h : shown) {
+            TopLevelView* t = tops_.at(h).get();
+            if (h == active || !t->onScreen() || !t->updatesEnabled()) continue;
+            t->setUpdatesEnabled(false);
+            unpainted_.push_back(h);
         }
-        // The toolkit dropped the exposures that came while updates were off, and an update
-        // now does not bring them back: the windows are painted here.
+    }
+
+    // The toolkit dropped the exposures that came while updates were off, and an update now does
+    // not bring them back: the windows are painted here.
+    void paintHeld() {
         for (HWND h : unpainted_) {
             if (auto it = tops_.find(h); it != tops_.end()) {
                 it->second->setUpdatesEnabled(true);
@@ -218,22 +221,22 @@ private:
     static void leaveTheDisplayAtExit(ULONG) {
         QtBackend& self = static_cast<QtBackend&>(qtBackend());
         if (!self.app_ || QThread::currentThread() != self.app_->thread()) return;
-        const std::vector<HWND> order = self.nativeTopsBottomFirst();
+        const std::vector<std::pair<HWND, WId>> order = self.nativeTopsBottomFirst();
         const QClipboard* clipboard = QGuiApplication::clipboard();
         if (clipboard->ownsClipboard() || clipboard->ownsSelection()) {
-            for (HWND h : order)
+            for (const auto& [h, w] : order)
                 self.tops_.erase(h);
             self.detach();
             return;
         }
         std::vector<WId> windows;
-        for (HWND h : order)
-            windows.push_back(self.tops_.at(h)->internalWinId());
+        for (const auto& [h, w] : order)
+            windows.push_back(w);
         X11Placement::destroyNatively(windows);
     }
 
-    // The views that have a native window, in the server's stacking, bottom first.
-    std::vector<HWND> nativeTopsBottomFirst() const {
+    // The views that have a native window with it, in the server's stacking, bottom first.
+    std::vector<std::pair<HWND, WId>> nativeTopsBottomFirst() const {
         std::map<WId, HWND> byWindow;
         std::vector<WId> windows;
         for (const auto& [h, t] : tops_) {
@@ -242,9 +245,9 @@ private:
                 windows.push_back(w);
             }
         }
-        std::vector<HWND> order;
+        std::vector<std::pair<HWND, WId>> order;
         for (WId w : X11Placement::bottomFirst(windows))
-            order.push_back(byWindow.at(w));
+            order.emplace_back(byWindow.at(w), w);
         return order;
     }
 

@@ -124,9 +124,8 @@ void TopLevelView::showOnScreen(bool on, const TopLevelView* above) {
         }
     }
     withdrawn_ = false;
-    if (on && !testAttribute(Qt::WA_WState_Created)) {
-        if (!placement_.setIcon(hwnd()))
-            if (const QIcon icon = frameIcon(hwnd()); !icon.isNull()) setWindowIcon(icon);
+    if (on && !testAttribute(Qt::WA_WState_Created) && !placement_.setIcon(hwnd())) {
+        if (const QIcon icon = frameIcon(hwnd()); !icon.isNull()) setWindowIcon(icon);
     }
     showBelow_ = above;
     setVisible(on);
