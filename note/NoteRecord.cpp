@@ -74,8 +74,8 @@ void NoteRecord::Init(LONG n) {
     WindowObject::Init(title.c_str(), NoteClass, frameFlags());
     Notes.countIn(n);
     NoteNumber = n;
-    // Its Window List entry follows those of all notes.
-    if (NotesInWindowList) RecreateShowAllNotesWindow();
+    // Its Window List entry follows those of all notes; a load puts it after the last one.
+    if (NotesInWindowList && NotesLoaded) RecreateShowAllNotesWindow();
     WinSetWindowPos(FrameWindow, NULLHANDLE, 0, 0, DesktopWidth / 6, DesktopHeight / 6, SWP_SIZE);
     RestoreFirstPos(*this);
     initialState();

@@ -1,5 +1,6 @@
 #include "store/NoteStore.h"
 
+#include "aux/ShowAllNotesWindow.h"
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/Locks.h"
@@ -297,6 +298,7 @@ void LoadAllNotes() {
     for (LONG n : NotesWithoutProfile())
         if (!NoteExists(n)) buildNote(n, last);
     if (NoteCount == 0) buildNote(1, last);
+    if (NotesInWindowList) RecreateShowAllNotesWindow();
     SWP titleBar{};
     WinQueryWindowPos(last->TitleBarWindow, &titleBar);
     CascadeOffset = titleBar.cy / 2;

@@ -11,8 +11,8 @@
 #include "store/NoteNames.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
-#include <vector>
 
 namespace {
 
@@ -34,16 +34,17 @@ bool readFile(const std::string& path, std::string& text) {
                 OPEN_ACTION_OPEN_IF_EXISTS | OPEN_ACTION_FAIL_IF_NEW,
                 OPEN_ACCESS_READONLY | OPEN_SHARE_DENYNONE, nullptr) != NO_ERROR)
         return false;
-    std::vector<char> block(TransferBlock);
+    // Not zero-filled: a thousand notes are read at start-up.
+    const auto block = std::make_unique_for_overwrite<char[]>(TransferBlock);
     text.clear();
     bool read = true;
     for (;;) {
         ULONG got = 0;
-        if (DosRead(file, block.data(), TransferBlock, &got) != NO_ERROR) {
+        if (DosRead(file, block.get(), TransferBlock, &got) != NO_ERROR) {
             read = false;
             break;
         }
-        text.append(block.data(), got);
+        text.append(block.get(), got);
         if (got < TransferBlock) break;
     }
     DosClose(file);
@@ -76,30 +77,30 @@ bool QueryEditorLength(HWND editor, LONG& length) {
 }
 
 std::string ExportEditorText(HWND editor, ULONG format) {
-    std::vector<char> buffer(TransferBlock);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(TransferBlock); // the editor fills it
     WinSendMsg(editor, MLM_FORMAT, MPFROMLONG(format), MPVOID);
-    WinSendMsg(editor, MLM_SETIMPORTEXPORT, MPFROMP(buffer.data()), MPFROMLONG(TransferBlock));
+    WinSendMsg(editor, MLM_SETIMPORTEXPORT, MPFROMP(buffer.get()), MPFROMLONG(TransferBlock));
     IPT position = 0;
     IPT count = LONGFROMMR(WinSendMsg(editor, MLM_QUERYTEXTLENGTH, MPVOID, MPVOID));
     std::string text;
     while (count > 0) {
         const ULONG got = LONGFROMMR(WinSendMsg(editor, MLM_EXPORT, MPFROMP(&position), MPFROMP(&count)));
         if (got == 0) break;
-        text.append(buffer.data(), got);
+        text.append(buffer.get(), got);
     }
     WinSendMsg(editor, MLM_SETIMPORTEXPORT, MPVOID, MPFROMLONG(0));
     return text;
 }
 
 bool ImportEditorText(HWND editor, std::string_view text, ULONG format) {
-    std::vector<char> buffer(TransferBlock);
+    const auto buffer = std::make_unique_for_overwrite<char[]>(TransferBlock); // filled block by block
     WinSendMsg(editor, MLM_FORMAT, MPFROMLONG(format), MPVOID);
-    WinSendMsg(editor, MLM_SETIMPORTEXPORT, MPFROMP(buffer.data()), MPFROMLONG(TransferBlock));
+    WinSendMsg(editor, MLM_SETIMPORTEXPORT, MPFROMP(buffer.get()), MPFROMLONG(TransferBlock));
     IPT position = 0;
     bool whole = true;
     while (!text.empty()) {
         const ULONG block = std::min<ULONG>(TransferBlock, static_cast<ULONG>(text.size()));
-        std::copy_n(text.data(), block, buffer.data());
+        std::copy_n(text.data(), block, buffer.get());
         const ULONG taken = LONGFROMMR(WinSendMsg(editor, MLM_IMPORT, MPFROMP(&position), MPFROMLONG(block)));
         if (taken < block) {
             whole = false;

@@ -8,9 +8,24 @@
 
 namespace pmqt {
 
+namespace {
+
+// A style builds its standard palette anew at every call, and every control of every note asks.
+const QPalette& standardPalette(const QStyle* style) {
+    static const QStyle* cachedFor = nullptr;
+    static QPalette cached;
+    if (style != cachedFor) {
+        cached = style ? style->standardPalette() : QPalette();
+        cachedFor = style;
+    }
+    return cached;
+}
+
+} // namespace
+
 void applyLook(QWidget& widget, HWND hwnd, QPalette::ColorRole base) {
     widget.setFont(pmqt::fontOfWindow(hwnd));
-    QPalette palette = widget.style() ? widget.style()->standardPalette() : QPalette();
+    QPalette palette = standardPalette(widget.style());
     palette.setColor(base, presParamColor(hwnd, PP_BACKGROUNDCOLOR, palette.color(base)));
     const QColor text = presParamColor(hwnd, PP_FOREGROUNDCOLOR, palette.color(QPalette::Text));
     for (QPalette::ColorRole role : {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})

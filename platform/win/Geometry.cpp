@@ -129,8 +129,8 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {
     }
     HWND above = HWND_TOP;
     if (Window* p = findQuiet(w->parent)) {
-        auto it = std::find(p->children.begin(), p->children.end(), hwnd);
-        if (it != p->children.begin() && it != p->children.end()) above = *(it - 1);
+        const std::size_t at = placeAmongSiblings(*w, *p);
+        if (at > 0 && at < p->children.size()) above = p->children[at - 1];
     }
     const ULONG fl =
         (isVisibleTree(hwnd) ? SWP_SHOW : SWP_HIDE) | (w->style & WS_MAXIMIZED ? SWP_MAXIMIZE : 0);

@@ -163,6 +163,8 @@ void flushViews() {
     {
         Lock lock(state().lock);
         dirty.swap(state().dirty);
+        for (HWND h : dirty)
+            if (Window* w = findQuiet(h)) w->viewDirty = false;
         refreshes.swap(state().refreshes);
         focusDirty = std::exchange(state().focusDirty, false);
         focus = state().focus;

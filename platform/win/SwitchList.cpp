@@ -1,21 +1,25 @@
 // The switch list of FCF_TASKLIST frames.
-#include <algorithm>
 
 #include "platform/win/WinPrivate.h"
 
 namespace win {
 
 void addSwitchEntry(HWND frame, const std::string& title) {
-    state().switchList.push_back({frame, title});
+    const ULONG slot = state().nextSwitchSlot++;
+    state().switchList[slot] = {frame, title};
+    state().switchSlots[frame] = slot;
 }
 
 void updateSwitchEntry(HWND frame, const std::string& title) {
-    for (auto& e : state().switchList)
-        if (e.frame == frame) e.title = title;
+    if (auto it = state().switchSlots.find(frame); it != state().switchSlots.end())
+        state().switchList[it->second].title = title;
 }
 
 void removeSwitchEntry(HWND frame) {
-    std::erase_if(state().switchList, [frame](const SwitchEntry& e) { return e.frame == frame; });
+    if (auto it = state().switchSlots.find(frame); it != state().switchSlots.end()) {
+        state().switchList.erase(it->second);
+        state().switchSlots.erase(it);
+    }
 }
 
 } // namespace win
@@ -23,5 +27,9 @@ void removeSwitchEntry(HWND frame) {
 std::vector<SwitchEntry> WinQuerySwitchEntries() {
     win::apiEntry();
     win::Lock lock(win::state().lock);
-    return win::state().switchList;
+    std::vector<SwitchEntry> entries;
+    entries.reserve(win::state().switchList.size());
+    for (const auto& [slot, entry] : win::state().switchList)
+        entries.push_back(entry);
+    return entries;
 }

@@ -27,15 +27,20 @@ public:
         if (thread_.joinable()) thread_.join();
     }
 
+    // The thread sleeps until the earliest deadline it saw, never later than the earliest one now:
+    // only a timer due before all others needs to wake it. A thousand notes each start one.
     void start(HWND hwnd, ULONG id, ULONG period) {
+        bool sooner = false;
         {
             std::lock_guard guard(lock_);
             const auto every = std::chrono::milliseconds(std::max<ULONG>(period, 1));
             unschedule({hwnd, id});
-            schedule({hwnd, id}, {Clock::now() + every, every});
+            const Timer timer{Clock::now() + every, every};
+            sooner = deadlines_.empty() || timer.due < deadlines_.begin()->first;
+            schedule({hwnd, id}, timer);
             if (!thread_.joinable()) thread_ = std::thread(&TimerThread::run, this);
         }
-        wake_.notify_all();
+        if (sooner) wake_.notify_all();
     }
 
     bool stop(HWND hwnd, ULONG id) {

@@ -54,9 +54,11 @@ struct Window {
     std::map<ULONG, std::vector<BYTE>> presParams; // the window's own values, bytes as set
     MessageQueue* queue;                           // the owner thread's queue; null for desktop and object
     std::unique_ptr<ClassData> classData;
-    Rect restore{};          // place and size before SWP_MAXIMIZE, parent coordinates
-    bool destroying = false; // WM_DESTROY has been sent
-    bool invalid = false;    // WinInvalidateRect marked it; WinUpdateWindow sends it WM_PAINT
+    Rect restore{};                    // place and size before SWP_MAXIMIZE, parent coordinates
+    bool destroying = false;           // WM_DESTROY has been sent
+    bool invalid = false;              // WinInvalidateRect marked it; WinUpdateWindow sends it WM_PAINT
+    bool viewDirty = false;            // a top-level window in State::dirty
+    mutable std::size_t placeHint = 0; // where it last stood among its siblings; checked before use
     // Frames only.
     HWND lastFocus = NULLHANDLE;     // the window inside that had the focus last
     HACCEL accel = NULLHANDLE;       // the accelerator table (WinSetAccelTable)
@@ -96,7 +98,10 @@ struct State {
     std::map<std::string, std::unique_ptr<WindowClass>> classes;
     std::unordered_map<HMQ, std::unique_ptr<MessageQueue>> queues;
     std::unordered_map<HACCEL, Accelerators> accelTables;
-    std::vector<SwitchEntry> switchList;
+    // The switch list in the order of its entries, and where each frame's entry is in it.
+    std::map<ULONG, SwitchEntry> switchList;
+    std::unordered_map<HWND, ULONG> switchSlots;
+    ULONG nextSwitchSlot = 0;
     std::set<HWND> dirty;     // views to bring in step, on the toolkit thread
     std::set<HWND> refreshes; // views to reload from the model
     HWND focus = NULLHANDLE;
@@ -124,6 +129,8 @@ bool ownedByCaller(const Window& w);
 HWND topLevelOf(HWND hwnd); // the ancestor whose parent is the desktop; NULLHANDLE if none
 HWND frameOf(HWND hwnd);    // nearest WC_FRAME ancestor or self; NULLHANDLE if none
 bool isFrame(const Window& w);
+// Where w stands in its parent's children (topmost 0); the parent's count when it is not there.
+std::size_t placeAmongSiblings(const Window& w, const Window& parent);
 bool isVisibleTree(HWND hwnd); // the window and all its ancestors up to the desktop are visible
 void markDirty(HWND hwnd);     // its top-level tree needs a view sync
 // Keeps State::owned in step when a window's owner changes (NULLHANDLE: none).

@@ -1,4 +1,5 @@
 // The table of window records and the lookups every API entry starts with.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -55,6 +56,19 @@ HWND topLevelOf(HWND hwnd) {
     return NULLHANDLE;
 }
 
+// Thousands of notes are siblings on the desktop, and a sibling's place is asked for again and
+// again while none moves: it is looked for where it stood last, and searched for only when the
+// children have changed around it.
+std::size_t placeAmongSiblings(const Window& w, const Window& parent) {
+    const auto& siblings = parent.children;
+    for (std::size_t at : {w.placeHint, w.placeHint + 1, w.placeHint - 1})
+        if (at < siblings.size() && siblings[at] == w.handle) return w.placeHint = at;
+    const auto it = std::find(siblings.begin(), siblings.end(), w.handle);
+    const auto at = static_cast<std::size_t>(it - siblings.begin());
+    if (it != siblings.end()) w.placeHint = at;
+    return at;
+}
+
 bool isFrame(const Window& w) {
     return w.cls && w.cls->name == WC_FRAME;
 }
@@ -102,7 +116,11 @@ void markDirty(HWND hwnd) {
     if (!top) return;
     Window* w = findQuiet(top);
     if (!w->queue || !w->queue->toolkit) return;
-    if (state().dirty.insert(top).second) wakeQueue(*w->queue);
+    // Every change to a note marks it: the flag spares the set a search each time.
+    if (w->viewDirty) return;
+    w->viewDirty = true;
+    state().dirty.insert(top);
+    wakeQueue(*w->queue);
 }
 
 void installDesktop() {

@@ -204,10 +204,10 @@ HWND sibling(const Window& w, int step) {
     const Window* p = findQuiet(w.parent);
     if (!p) return NULLHANDLE;
     const auto& siblings = p->children;
-    const auto at = std::find(siblings.begin(), siblings.end(), w.handle);
-    if (at == siblings.end()) return NULLHANDLE;
-    const auto index = (at - siblings.begin()) + step;
-    return index >= 0 && index < static_cast<std::ptrdiff_t>(siblings.size()) ? siblings[index] : NULLHANDLE;
+    const std::size_t at = placeAmongSiblings(w, *p);
+    if (at == siblings.size()) return NULLHANDLE;
+    const std::size_t index = at + static_cast<std::size_t>(step); // wraps past either end
+    return index < siblings.size() ? siblings[index] : NULLHANDLE;
 }
 
 } // namespace

@@ -87,6 +87,8 @@ TEST_F(NoteAppearance, WithoutChangeWindowTextTheTitleStaysTheName) {
 TEST_F(NoteAppearance, TheTitleBarGoesAndComesBackWithTheSameControls) {
     NoteRecord* note = build(1);
     type(note, "keep me stored");
+    // Made on another day than today: the note's saves write back the date it keeps.
+    note->CreationDate = "12/20/2026";
     PrfWriteProfileString(Profile, "NOTE1", "CreationDate", "12/20/2026");
     ChangeWindowText = false;
     const HWND controls[] = {note->TitleBarWindow, note->MinMaxWindow, note->SysMenuWindow};
