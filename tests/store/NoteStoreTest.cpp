@@ -4,6 +4,7 @@
 
 #include "platform/prf/Prf.h"
 #include "platform/text/Utf8.h"
+#include "platform/win/SwitchList.h"
 #include "store/NoteNames.h"
 #include "store/Settings.h"
 #include "store/StorageWarning.h"
@@ -161,6 +162,32 @@ TEST_P(BothStores, AnEmptyNoteLeavesNothingStoredAndIsNotBuiltAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Stores, BothStores, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Profile" : "Files"; });
+
+// The Show All launcher is made once a load is done, and its Window List entry follows every
+// note's; a note made afterwards goes before it too.
+TEST_F(NoteStore, ALoadPutsTheShowAllEntryAfterEveryNote) {
+    for (LONG n : {2, 3, 5})
+        SaveNote(*typed(n, "stored"));
+    restart();
+    const auto frames = [] {
+        std::vector<HWND> out;
+        for (const SwitchEntry& e : WinQuerySwitchEntries())
+            out.push_back(e.frame);
+        return out;
+    };
+    ASSERT_NE(ShowAllNotesWindowObject, nullptr);
+    const HWND launcher = ShowAllNotesWindowObject->FrameWindow;
+    std::vector<HWND> expected;
+    for (LONG n : {2, 3, 5})
+        expected.push_back(GetNote(n)->FrameWindow);
+    expected.push_back(launcher);
+    EXPECT_EQ(frames(), expected);
+    NoteRecord* later = build(7);
+    EXPECT_FALSE(WinIsWindow(AnchorBlock, launcher)) << "made anew after the new note";
+    expected.back() = later->FrameWindow;
+    expected.push_back(ShowAllNotesWindowObject->FrameWindow);
+    EXPECT_EQ(frames(), expected);
+}
 
 TEST_F(NoteStore, NothingStoredGivesOneEmptyVisibleNote) {
     LoadAllNotes();

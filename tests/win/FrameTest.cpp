@@ -2,6 +2,9 @@
 // the client, the buttons, accelerators, derived input messages and the switch list.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "MessageLog.h"
 #include "platform/win/Frame.h"
 #include "platform/win/Input.h"
@@ -201,6 +204,31 @@ TEST_F(FrameTest, SwitchListHoldsTaskListFramesWithTheirTitles) {
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), launcherClient) << "an invisible launcher frame takes the focus";
     WinDestroyWindow(launcher);
     EXPECT_TRUE(entries().empty());
+}
+
+// Entries stand in the order their frames were made, also as others come and go.
+TEST_F(FrameTest, SwitchListKeepsItsOrderAsEntriesComeAndGo) {
+    const auto make = [](const char* title) {
+        ULONG flags = FCF_TASKLIST;
+        return WinCreateStdWindow(HWND_DESKTOP, 0, &flags, "Recorded", title, 0, 0, 0, nullptr);
+    };
+    const auto titles = [] {
+        std::vector<std::string> out;
+        for (const SwitchEntry& e : WinQuerySwitchEntries())
+            out.push_back(e.title);
+        return out;
+    };
+    const HWND a = make("A"), b = make("B"), c = make("C");
+    WinDestroyWindow(b);
+    WinSetWindowText(c, "C2");
+    const HWND d = make("D");
+    EXPECT_EQ(titles(), (std::vector<std::string>{"A", "C2", "D"}));
+    WinDestroyWindow(a);
+    WinSetWindowText(d, "D2");
+    EXPECT_EQ(titles(), (std::vector<std::string>{"C2", "D2"}));
+    WinDestroyWindow(c);
+    WinDestroyWindow(d);
+    EXPECT_TRUE(titles().empty());
 }
 
 TRACKINFO trackInfo(HWND frame) {

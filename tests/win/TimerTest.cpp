@@ -67,6 +67,11 @@ TEST_F(WinTest, TimersKeepTheirOwnPeriodsAndARestartReplacesTheDeadline) {
     ASSERT_TRUE(dispatchUntil(
         hab, [] { return ticksOf[1] >= 5; }, 5s));
     EXPECT_EQ(ticksOf.size(), 1u) << "only the short timer is due";
+    // Started while a sooner one runs, a timer still ticks in its own time.
+    WinStartTimer(hab, window, 3, 40);
+    ASSERT_TRUE(dispatchUntil(
+        hab, [] { return ticksOf[3] >= 2; }, 5s));
+    EXPECT_GT(ticksOf[1], ticksOf[3]);
     EXPECT_TRUE(WinStopTimer(hab, window, 2));
     EXPECT_TRUE(WinStopTimer(hab, window, 10));
     WinDestroyWindow(window);

@@ -1,6 +1,8 @@
 // Windows, classes, procedures, words, destruction, positions, focus and presentation parameters.
+#include <algorithm>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "MessageLog.h"
 #include "platform/win/Win.h"
@@ -184,6 +186,50 @@ TEST_F(WinTest, WindowPositionsInPmCoordinates) {
     ASSERT_TRUE(WinQueryWindowPos(HWND_DESKTOP, &desk));
     EXPECT_GT(desk.cx, 0);
     EXPECT_GT(desk.cy, 0);
+}
+
+// Every window's neighbours, as each sees them, follow the stacking through restacks, creations
+// and destructions; each is asked before and after every change.
+TEST_F(WinTest, NeighboursFollowTheStackingAsItChanges) {
+    HWND parent = recorded(HWND_DESKTOP, 0, NULLHANDLE, WS_VISIBLE);
+    std::vector<HWND> order; // topmost first, as it should be
+    for (ULONG id = 1; id <= 6; ++id)
+        order.insert(order.begin(), recorded(parent, id));
+    const auto expectOrder = [&](const char* step) {
+        SCOPED_TRACE(step);
+        ASSERT_EQ(WinQueryWindow(parent, QW_TOP), order.front());
+        ASSERT_EQ(WinQueryWindow(parent, QW_BOTTOM), order.back());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            SWP swp{};
+            ASSERT_TRUE(WinQueryWindowPos(order[i], &swp));
+            EXPECT_EQ(swp.hwndInsertBehind, i == 0 ? HWND_TOP : order[i - 1]) << i;
+            EXPECT_EQ(WinQueryWindow(order[i], QW_PREV), i == 0 ? NULLHANDLE : order[i - 1]) << i;
+            EXPECT_EQ(WinQueryWindow(order[i], QW_NEXT), i + 1 < order.size() ? order[i + 1] : NULLHANDLE)
+                << i;
+        }
+    };
+    const auto restack = [&](HWND w, HWND behind) {
+        WinSetWindowPos(w, behind, 0, 0, 0, 0, SWP_ZORDER);
+        std::erase(order, w);
+        if (behind == HWND_TOP)
+            order.insert(order.begin(), w);
+        else if (behind == HWND_BOTTOM)
+            order.push_back(w);
+        else
+            order.insert(std::find(order.begin(), order.end(), behind) + 1, w);
+    };
+    expectOrder("as created");
+    restack(order.back(), HWND_TOP);
+    expectOrder("bottom one raised");
+    restack(order.front(), HWND_BOTTOM);
+    expectOrder("top one lowered");
+    restack(order[1], order[4]);
+    expectOrder("second put behind the fifth");
+    WinDestroyWindow(order[2]);
+    order.erase(order.begin() + 2);
+    expectOrder("third destroyed");
+    order.insert(order.begin(), recorded(parent, 7));
+    expectOrder("one more created on top");
 }
 
 TEST_F(WinTest, ZOrderMaximiseRestoreAndVisibility) {
