@@ -26,8 +26,10 @@ namespace pmqt {
 
 namespace {
 
-// Shows in one round: the toolkit's queue of their events stays short enough to search.
-constexpr size_t kShowsPerRound = 1000;
+// Shows in one round. The toolkit searches its whole queue of events for each exposure it takes,
+// and a round's events are all queued when it ends: the cost of a round grows with the square of
+// its size, where more rounds cost little each.
+constexpr size_t kShowsPerRound = 250;
 
 const QEvent::Type kWake = static_cast<QEvent::Type>(QEvent::User + 0x4D4C);
 

@@ -262,7 +262,7 @@ TEST_F(Placement, FramesShownTogetherStandInTheModelsStacking) {
         WinDestroyWindow(f);
 }
 
-// Frames shown at once beyond one round of shows (1 000) are mapped in rounds, and none is
+// Frames shown at once beyond one round of shows are mapped in rounds, and none is
 // painted before the last round is mapped: each must be painted in the end, those of the first
 // round and those of the last.
 TEST_F(Placement, FramesShownInSeveralRoundsAreAllPainted) {
