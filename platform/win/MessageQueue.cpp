@@ -243,7 +243,6 @@ BOOL WinDestroyMsgQueue(HMQ hmq) {
     MessageQueue* q = currentQueue();
     failSentMessages(*q);
     std::erase_if(state().windows, [q](auto& entry) { return entry.second->queue == q; });
-    forgetFound();
     const bool toolkit = q->toolkit;
     state().queues.erase(hmq);
     lock.unlock();

@@ -94,9 +94,6 @@ struct Accelerators {
 struct State {
     std::mutex lock;
     std::unordered_map<HWND, std::unique_ptr<Window>> windows;
-    // The window found last: one message to a window looks it up several times over.
-    HWND lastFound = NULLHANDLE;
-    Window* lastFoundWindow = nullptr;
     std::unordered_map<HWND, std::vector<HWND>> owned; // the windows each window owns
     std::map<std::string, std::unique_ptr<WindowClass>> classes;
     std::unordered_map<HMQ, std::unique_ptr<MessageQueue>> queues;
@@ -127,7 +124,6 @@ void apiEntry();              // every API entry, before it takes the lock
 // The rest with the lock held.
 Window* find(HWND hwnd);      // null for dead handles; records PMERR_INVALID_HWND
 Window* findQuiet(HWND hwnd); // null, no error
-void forgetFound();           // before a window record is freed
 MessageQueue* currentQueue(); // the calling thread's queue, or null
 bool ownedByCaller(const Window& w);
 HWND topLevelOf(HWND hwnd); // the ancestor whose parent is the desktop; NULLHANDLE if none

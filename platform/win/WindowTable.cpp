@@ -28,17 +28,9 @@ void apiEntry() {
 }
 
 Window* findQuiet(HWND hwnd) {
-    State& s = state();
-    if (hwnd == s.lastFound && hwnd) return s.lastFoundWindow;
-    auto it = s.windows.find(hwnd);
-    if (it == s.windows.end()) return nullptr;
-    s.lastFound = hwnd;
-    return s.lastFoundWindow = it->second.get();
-}
-
-void forgetFound() {
-    state().lastFound = NULLHANDLE;
-    state().lastFoundWindow = nullptr;
+    auto& windows = state().windows;
+    auto it = windows.find(hwnd);
+    return it == windows.end() ? nullptr : it->second.get();
 }
 
 Window* find(HWND hwnd) {

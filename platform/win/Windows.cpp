@@ -80,7 +80,6 @@ void removeTree(HWND hwnd) {
         if (w.icon) icons.push_back(w.icon);
         dead.push_back(std::move(it->second));
         state().windows.erase(it);
-        forgetFound();
         state().dirty.erase(h);
         state().refreshes.erase(h);
         removeSwitchEntry(h);
