@@ -127,11 +127,8 @@ BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {
         *swp = SWP{SWP_SHOW, d.cy, d.cx, 0, 0, HWND_TOP, hwnd, 0, 0};
         return TRUE;
     }
-    HWND above = HWND_TOP;
-    if (Window* p = findQuiet(w->parent)) {
-        const std::size_t at = placeAmongSiblings(*w, *p);
-        if (at > 0 && at < p->children.size()) above = p->children[at - 1];
-    }
+    const HWND sibling = siblingOf(*w, -1);
+    const HWND above = sibling ? sibling : HWND_TOP;
     const ULONG fl =
         (isVisibleTree(hwnd) ? SWP_SHOW : SWP_HIDE) | (w->style & WS_MAXIMIZED ? SWP_MAXIMIZE : 0);
     *swp = SWP{fl, w->cy, w->cx, w->y, w->x, above, hwnd, 0, 0};

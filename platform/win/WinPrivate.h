@@ -129,8 +129,8 @@ bool ownedByCaller(const Window& w);
 HWND topLevelOf(HWND hwnd); // the ancestor whose parent is the desktop; NULLHANDLE if none
 HWND frameOf(HWND hwnd);    // nearest WC_FRAME ancestor or self; NULLHANDLE if none
 bool isFrame(const Window& w);
-// Where w stands in its parent's children (topmost 0); the parent's count when it is not there.
-std::size_t placeAmongSiblings(const Window& w, const Window& parent);
+// The sibling `step` places below (1) or above (-1) w in its parent's stacking; NULLHANDLE if none.
+HWND siblingOf(const Window& w, int step);
 bool isVisibleTree(HWND hwnd); // the window and all its ancestors up to the desktop are visible
 void markDirty(HWND hwnd);     // its top-level tree needs a view sync
 // Keeps State::owned in step when a window's owner changes (NULLHANDLE: none).

@@ -56,9 +56,11 @@ HWND topLevelOf(HWND hwnd) {
     return NULLHANDLE;
 }
 
+namespace {
+
 // Thousands of notes are siblings on the desktop, and a sibling's place is asked for again and
 // again while none moves: it is looked for where it stood last, and searched for only when the
-// children have changed around it.
+// children have changed around it. The parent's count when w is not among them.
 std::size_t placeAmongSiblings(const Window& w, const Window& parent) {
     const auto& siblings = parent.children;
     for (std::size_t at : {w.placeHint, w.placeHint + 1, w.placeHint - 1})
@@ -67,6 +69,18 @@ std::size_t placeAmongSiblings(const Window& w, const Window& parent) {
     const auto at = static_cast<std::size_t>(it - siblings.begin());
     if (it != siblings.end()) w.placeHint = at;
     return at;
+}
+
+} // namespace
+
+HWND siblingOf(const Window& w, int step) {
+    const Window* p = findQuiet(w.parent);
+    if (!p) return NULLHANDLE;
+    const auto& siblings = p->children;
+    const std::size_t at = placeAmongSiblings(w, *p);
+    if (at == siblings.size()) return NULLHANDLE;
+    const std::size_t index = at + static_cast<std::size_t>(step); // wraps past either end
+    return index < siblings.size() ? siblings[index] : NULLHANDLE;
 }
 
 bool isFrame(const Window& w) {

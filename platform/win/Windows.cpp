@@ -196,22 +196,6 @@ BOOL WinSetOwner(HWND hwnd, HWND newOwner) {
     return TRUE;
 }
 
-namespace {
-
-// The sibling `step` places below (1) or above (-1) w. Thousands of notes are siblings on the
-// desktop: looked up where it stands, never copied.
-HWND sibling(const Window& w, int step) {
-    const Window* p = findQuiet(w.parent);
-    if (!p) return NULLHANDLE;
-    const auto& siblings = p->children;
-    const std::size_t at = placeAmongSiblings(w, *p);
-    if (at == siblings.size()) return NULLHANDLE;
-    const std::size_t index = at + static_cast<std::size_t>(step); // wraps past either end
-    return index < siblings.size() ? siblings[index] : NULLHANDLE;
-}
-
-} // namespace
-
 HWND WinQueryWindow(HWND hwnd, LONG relation) {
     apiEntry();
     Lock lock(state().lock);
@@ -224,7 +208,7 @@ HWND WinQueryWindow(HWND hwnd, LONG relation) {
     case QW_TOP: return w->children.empty() ? NULLHANDLE : w->children.front();
     case QW_BOTTOM: return w->children.empty() ? NULLHANDLE : w->children.back();
     case QW_NEXT:
-    case QW_PREV: return sibling(*w, relation == QW_NEXT ? 1 : -1);
+    case QW_PREV: return siblingOf(*w, relation == QW_NEXT ? 1 : -1);
     default: setError(PMERR_INVALID_PARAMETER); return NULLHANDLE;
     }
 }
