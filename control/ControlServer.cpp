@@ -1,6 +1,7 @@
 #include "control/ControlServer.h"
 
 #include "control/ControlBlock.h"
+#include "control/ControlSetup.h"
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/HandOver.h"
@@ -186,18 +187,21 @@ void ControlServer(ULONG) {
     DosSetPriority(PRTYS_THREAD, PRTYC_REGULAR, PriorityBoost, 0);
     const HAB hab = WinInitialize(0);
     const HMQ hmq = WinCreateMsgQueue(hab, 0);
+    // The handles stored in the block may have been overwritten by any process of the user: a wait
+    // on a handle that names nothing would return at once and serve the last request again.
+    const ControlSemaphores& sems = OwnControlSemaphores();
     for (;;) {
-        DosWaitEventSem(block().RequestEvent, SEM_INDEFINITE_WAIT);
+        DosWaitEventSem(sems.request, SEM_INDEFINITE_WAIT);
         DosRequestMutexSem(ServerMutex, SEM_INDEFINITE_WAIT);
-        // Read once: after DoneEvent the client may release RequestMutex and the next one write
-        // its own code into the block.
-        const ControlRequest request = ReadControlRequest(block());
-        const LONG code = request.code;
         // The stop request comes from the window thread at shutdown, once the notes are gone. It
         // holds RequestMutex, so no client waits for DoneEvent; it waits for this thread to end
         // and then closes ServerMutex, which nobody takes any more: the thread ends owning it (a
         // later requester would get it as a dead owner's).
-        if (code == CMD_STOP) break;
+        if (ControlServerStopRequested()) break;
+        // Read once: after DoneEvent the client may release RequestMutex and the next one write
+        // its own code into the block.
+        const ControlRequest request = ReadControlRequest(block());
+        const LONG code = request.code;
         ServeControlRequest(request);
         // Once EXIT is answered, a start in this directory must wait for this process to go, not
         // hand its new note to the launcher of a manager that is closing.
@@ -205,8 +209,8 @@ void ControlServer(ULONG) {
         if (code == CMD_EXIT) SetHandOverWindow(NULLHANDLE);
         DosReleaseMutexSem(ServerMutex);
         ULONG posts = 0;
-        DosResetEventSem(block().RequestEvent, &posts);
-        DosPostEventSem(block().DoneEvent);
+        DosResetEventSem(sems.request, &posts);
+        DosPostEventSem(sems.done);
         if (code == CMD_EXIT) WinPostMsg(launcher, WM_QUIT, 0, 0);
     }
     WinDestroyMsgQueue(hmq);

@@ -7,7 +7,7 @@ struct ControlBlock;
 
 inline constexpr ULONG ControlServerStack = 65536;
 
-// Thread entry; the argument is not used. Ends after the stop request (CommandCode 0).
+// Thread entry; the argument is not used. Ends after this process's own stop request.
 void ControlServer(ULONG unused);
 
 // One request as the server takes it from the block: the code (one the protocol does not have
@@ -20,5 +20,6 @@ struct ControlRequest {
     LONG number2;
 };
 ControlRequest ReadControlRequest(const ControlBlock& shared);
-// Carries out a request (any code but CMD_STOP), writing the block's Result; ServerMutex is held.
+// Carries out a request, writing the block's Result; ServerMutex is held. CMD_STOP, which a client
+// may write too, does nothing here: the server stops only on its own process's request.
 void ServeControlRequest(const ControlRequest& request);

@@ -9,7 +9,9 @@
 
 namespace {
 constexpr ULONG StopRequestTimeout = 10000;
-}
+ControlSemaphores own;
+std::atomic<bool> stopRequested{false};
+} // namespace
 
 void CreatePrivateSemaphores() {
     DosCreateEventSem(nullptr, &ReplyEvent, 0, FALSE);
@@ -27,32 +29,46 @@ APIRET CreateControlBlock() {
     block.CommandCode = CMD_STOP;
     block.NoteNumber = 0;
     block.Result = 0;
-    DosCreateEventSem(nullptr, &block.RequestEvent, DC_SEM_SHARED, FALSE);
-    DosCreateEventSem(nullptr, &block.DoneEvent, DC_SEM_SHARED, FALSE);
-    DosCreateMutexSem(nullptr, &block.RequestMutex, DC_SEM_SHARED, FALSE);
+    stopRequested.store(false);
+    DosCreateEventSem(nullptr, &own.request, DC_SEM_SHARED, FALSE);
+    DosCreateEventSem(nullptr, &own.done, DC_SEM_SHARED, FALSE);
+    DosCreateMutexSem(nullptr, &own.mutex, DC_SEM_SHARED, FALSE);
+    block.RequestEvent = own.request;
+    block.DoneEvent = own.done;
+    block.RequestMutex = own.mutex;
     // The block can be found by its name from the moment it exists; clients take it as ready
     // once the version is there, so that goes in last.
     std::atomic_ref(block.Version).store(ControlVersion, std::memory_order_release);
     return NO_ERROR;
 }
 
+const ControlSemaphores& OwnControlSemaphores() {
+    return own;
+}
+
 void StartControlServer() {
     DosCreateThread(&ServerThreadId, ControlServer, 0, CREATE_READY, ControlServerStack);
 }
 
+bool ControlServerStopRequested() {
+    return stopRequested.load();
+}
+
 void StopControlServer() {
-    ControlBlock& block = *TheControlBlock;
-    if (DosRequestMutexSem(block.RequestMutex, StopRequestTimeout) != NO_ERROR) return;
-    block.CommandCode = CMD_STOP;
-    DosPostEventSem(block.RequestEvent);
+    if (DosRequestMutexSem(own.mutex, StopRequestTimeout) != NO_ERROR) return;
+    // Set before the post: the server stops on it whatever another process writes into the block
+    // meanwhile.
+    stopRequested.store(true);
+    TheControlBlock->CommandCode = CMD_STOP;
+    DosPostEventSem(own.request);
     DosWaitThread(&ServerThreadId, DCWW_WAIT);
 }
 
 void ReleaseControlBlock() {
-    ControlBlock& block = *TheControlBlock;
-    DosCloseEventSem(block.RequestEvent);
-    DosCloseEventSem(block.DoneEvent);
-    DosCloseMutexSem(block.RequestMutex);
+    DosCloseEventSem(own.request);
+    DosCloseEventSem(own.done);
+    DosCloseMutexSem(own.mutex);
+    own = {};
     DosFreeMem(TheControlBlock);
     TheControlBlock = nullptr;
     DosCloseEventSem(ReplyEvent);

@@ -87,11 +87,11 @@ bool setUp(ControlBlock& block) {
     return std::atomic_ref(block.Version).load(std::memory_order_acquire) != 0;
 }
 
-// Waits within the client's time limit for a block that is being set up; false when the note
-// manager ends first or never finishes.
+// Waits for a block that is being set up; false when the note manager ends first. A manager that
+// lives finishes it: no clock decides that it is gone.
 bool awaitSetUp(ControlBlock& block) {
-    for (ULONG waited = 0; !setUp(block); waited += WaitPollInterval) {
-        if (waited >= RequestMutexTimeout || !serverAlive(block)) return false;
+    while (!setUp(block)) {
+        if (!serverAlive(block)) return false;
         DosSleep(WaitPollInterval);
     }
     return true;

@@ -315,3 +315,47 @@ TEST_F(ControlServerTest, CreateRefusesOnceThereAre9999Notes) {
     NoteCount = 1;
     expect({"CREATE", "5"}, 5, "5\n");
 }
+
+// Any process of the user can write the block: the server waits on the semaphores it created, so
+// a handle that names nothing neither wakes it nor makes it serve the last request again.
+TEST_F(ControlServerTest, HandlesWrittenIntoTheBlockDoNotMisleadTheServer) {
+    makeNote(1);
+    ControlBlock& block = *TheControlBlock;
+    const HEV request = block.RequestEvent;
+    block.RequestEvent = 0x8000dead;
+    // A client that still knows the real handles sends one APPENDTEXT.
+    ASSERT_EQ(DosRequestMutexSem(block.RequestMutex, 10000), NO_ERROR);
+    block.CommandCode = CMD_APPENDTEXT;
+    block.NoteNumber = 1;
+    block.Result = 0;
+    block.Text1.assign("x");
+    ULONG posts = 0;
+    DosResetEventSem(block.DoneEvent, &posts);
+    DosPostEventSem(request);
+    std::atomic<bool> answered{false};
+    std::thread client([&] {
+        DosWaitEventSem(block.DoneEvent, SEM_INDEFINITE_WAIT);
+        answered = true;
+    });
+    pumpUntil(answered);
+    client.join();
+    DosReleaseMutexSem(block.RequestMutex);
+    EXPECT_EQ(block.Result, 1);
+    // Served again, the request would keep appending.
+    std::atomic<bool> never{false};
+    PumpUntil(
+        AnchorBlock, [&] { return never.load(); }, 500ms);
+    EXPECT_EQ(noteText(1), "x");
+    block.RequestEvent = request;
+    expect({"EXIST", "1"}, 1, "1\n");
+}
+
+// CommandCode 0 is the stop request of this process's own shutdown; from a client it completes
+// like a code the protocol does not have, and the server serves on.
+TEST_F(ControlServerTest, AClientsStopCodeStopsNothing) {
+    makeNote(1);
+    EXPECT_EQ(rawRequest(CMD_STOP, 1), 0);
+    expect({"EXIST", "1"}, 1, "1\n");
+    EXPECT_EQ(rawRequest(CMD_STOP, 0), 0);
+    expect({"NOOP"}, 0);
+}
