@@ -15,7 +15,7 @@ namespace {
 constexpr LONG kDefaultCx = 320, kDefaultCy = 240, kCascade = 24;
 constexpr LONG kTitleRoom = 2 * TITLEBAR_HEIGHT;   // title text a frame sized down still shows
 constexpr LONG kMinimumSide = 2 * TITLEBAR_HEIGHT; // even without controls a frame stays grabbable
-constexpr LONG kMaximumSide = 32767;               // as far as mouse messages reach
+constexpr LONG kMouseReach = 32767;                // as far as mouse messages reach
 constexpr LONG kKeyboardStep = 8;                  // pels per arrow key while tracking
 
 struct Layout {
@@ -56,6 +56,15 @@ POINTL minTrackSize(const Window& f) {
     const LONG row = c.row();
     const LONG controls = (c.sys ? row : 0) + (c.title ? kTitleRoom : 0) + (c.minmax ? 2 * row : 0);
     return {std::max(2 * b + controls, kMinimumSide), std::max(2 * b + row, kMinimumSide)};
+}
+
+// Every pel of a frame costs memory in the toolkit and in the X server, four bytes each (a frame
+// of 32 767 by 32 767 took 4 GiB): a frame grows to twice the desktop at most, which still
+// stretches it across every screen.
+POINTL maxTrackSize() {
+    const Rect desktop = desktopRect();
+    return {std::clamp<LONG>(2 * desktop.cx, kMinimumSide, kMouseReach),
+            std::clamp<LONG>(2 * desktop.cy, kMinimumSide, kMouseReach)};
 }
 
 void clampSize(SWP& swp, POINTL min, POINTL max) {
@@ -140,7 +149,7 @@ MRESULT queryTrackInfo(HWND frame, USHORT flags, TRACKINFO* info) {
                       {swp.x, swp.y, swp.x + swp.cx, swp.y + swp.cy},
                       boundary,
                       min,
-                      {kMaximumSide, kMaximumSide},
+                      maxTrackSize(),
                       flags};
     return TRUE;
 }
@@ -249,7 +258,7 @@ LONG WinFrameBorder(ULONG style) {
 }
 
 void win::keepFrameTrackSize(const Window& f, SWP& swp) {
-    if (swp.fl & SWP_SIZE) clampSize(swp, minTrackSize(f), {kMaximumSide, kMaximumSide});
+    if (swp.fl & SWP_SIZE) clampSize(swp, minTrackSize(f), maxTrackSize());
 }
 
 void win::formatFrame(HWND frame) {

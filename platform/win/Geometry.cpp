@@ -19,12 +19,6 @@ struct Changes {
     HWND client = NULLHANDLE; // a frame's client told of moves
 };
 
-Rect desktopRect() {
-    Backend* b = state().backend;
-    return b ? Rect{0, 0, b->desktopWidth(), b->desktopHeight()}
-             : Rect{0, 0, kHeadlessDesktopWidth, kHeadlessDesktopHeight};
-}
-
 Rect parentArea(const Window& w) {
     if (w.parent == HWND_DESKTOP) return desktopRect();
     Window* p = findQuiet(w.parent);
@@ -116,6 +110,12 @@ bool adjust(SWP& want) {
 }
 
 } // namespace
+
+Rect win::desktopRect() {
+    Backend* b = state().backend;
+    return b ? Rect{0, 0, b->desktopWidth(), b->desktopHeight()}
+             : Rect{0, 0, kHeadlessDesktopWidth, kHeadlessDesktopHeight};
+}
 
 BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {
     apiEntry();

@@ -158,6 +158,8 @@ void registerFrameClass();
 void formatFrame(HWND frame); // lock not held
 // Keeps a size asked for within the frame's own tracking sizes; lock held.
 void keepFrameTrackSize(const Window& f, SWP& swp);
+// The virtual screen, from the backend (headless: a fixed size); takes no lock.
+Rect desktopRect();
 void frameTitleChanged(HWND frame);
 
 // ---- FrameControls.cpp

@@ -296,9 +296,11 @@ TEST_F(ControlServerTest, NumbersFromAnyClientAreCheckedOnTheServer) {
     EXPECT_EQ(NoteCount, 1);
 
     rawRequest(CMD_SETSIZEXY, 7, 2000000000, -5);
-    EXPECT_EQ(rawRequest(CMD_GETSIZEX, 7), 32767);
     TRACKINFO info{};
     WinSendMsg(GetNote(7)->FrameWindow, WM_QUERYTRACKINFO, MPFROMSHORT(TF_MOVE), MPFROMP(&info));
+    SWP desktop{};
+    WinQueryWindowPos(HWND_DESKTOP, &desktop);
+    EXPECT_EQ(rawRequest(CMD_GETSIZEX, 7), 2 * desktop.cx) << "the frame's bound, twice the desktop";
     EXPECT_EQ(rawRequest(CMD_GETSIZEY, 7), info.ptlMinTrackSize.y)
         << "0, which the frame takes as its minimum";
     rawRequest(CMD_SETPOSXY, 7, -2000000000, 2000000000);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MessageLog.h"
@@ -329,6 +330,52 @@ TEST_F(FrameTest, AFrameSubclassSetsItsOwnTrackingSizes) {
     WinSetWindowPos(frame, NULLHANDLE, 0, 0, 100, 100, SWP_SIZE);
     EXPECT_EQ(pos(frame).cx, 250);
     EXPECT_EQ(pos(frame).cy, 150);
+}
+
+// Every pel of a frame costs memory: whoever asks, the window's own thread (a stored size at
+// load, a program) or another one (a request), a frame stops at twice the desktop, also when it
+// comes back from being maximised.
+TEST_F(FrameTest, NoFrameGrowsBeyondTwiceTheDesktop) {
+    const SWP desk = pos(HWND_DESKTOP);
+    const std::vector<LONG> bound{2 * desk.cx, 2 * desk.cy};
+    const POINTL max = trackInfo(frame).ptlMaxTrackSize;
+    EXPECT_EQ((std::vector<LONG>{max.x, max.y}), bound) << "what the user may track to";
+    const auto sizeFrom = [&](bool otherThread, LONG cx, LONG cy) {
+        const auto size = [&] { WinSetWindowPos(frame, NULLHANDLE, 0, 0, cx, cy, SWP_SIZE); };
+        if (!otherThread) return size();
+        std::thread worker([&] {
+            const HAB wab = WinInitialize(0);
+            const HMQ wmq = WinCreateMsgQueue(wab, 0);
+            size();
+            WinDestroyMsgQueue(wmq);
+            WinTerminate(wab);
+        });
+        worker.join();
+    };
+    struct Case {
+        const char* name;
+        bool otherThread;
+        LONG cx, cy;
+        std::vector<LONG> want;
+    } cases[] = {
+        {"as far as mouse messages reach", false, 32767, 32767, bound},
+        {"a request", true, 32767, 32767, bound},
+        {"one side", true, 500, 65535, {500, bound[1]}},
+        {"the bound itself", false, bound[0], bound[1], bound},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinSetWindowPos(frame, NULLHANDLE, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE);
+        sizeFrom(c.otherThread, c.cx, c.cy);
+        pump();
+        const SWP now = pos(frame);
+        EXPECT_EQ((std::vector<LONG>{now.cx, now.cy}), c.want);
+        EXPECT_EQ(pos(client).cx, now.cx - 2 * FRAME_SIZEBORDER) << "the client follows";
+    }
+    WinSendMsg(frame, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+    EXPECT_EQ(pos(frame).cx, desk.cx);
+    WinSendMsg(frame, WM_SYSCOMMAND, SC_RESTORE, 0);
+    EXPECT_EQ((std::vector<LONG>{pos(frame).cx, pos(frame).cy}), bound);
 }
 
 } // namespace
