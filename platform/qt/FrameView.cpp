@@ -78,7 +78,7 @@ void TopLevelView::sync() {
     const POINTL min = trackInfo(hwnd(), TF_MOVE).ptlMinTrackSize;
     const QSize minimum = QSize(min.x, min.y).boundedTo(want.size());
     setMinimumSize(minimum.boundedTo(minimumSize()));
-    if (geometry() != want) {
+    if (geometry() != want && !placement_.geometryHeld()) {
         expectEcho(want);
         setGeometry(want);
         placement_.requested();

@@ -81,8 +81,12 @@ public:
     void requested();
     // A by-hand move or size (FrameTracker) just ended.
     void trackerEnded();
-    // The window manager moves or sizes the window for the user from now on.
+    // The window manager moves or sizes the window for the user from now on, until the user lets
+    // go of the mouse button.
     void systemMoveStarted();
+    // The model's geometry is not to be sent to X now: the window manager moves the window for
+    // the user, or holds it in a state of its own (its full screen, its maximise).
+    bool geometryHeld() const { return systemMove_.isActive() || imposed_; }
     // The toolkit saw the window move or change size.
     void geometryChanged();
     // An event of the view's native window.
@@ -105,7 +109,9 @@ private:
     QRect onServer() const;
     bool watching() const;
     void recheck();
+    void systemMovePolled();
     void systemMoveEnded();
+    void stateChanged();
     void beginSettling(std::chrono::milliseconds atLeast);
     void windowManagerActive();
     void settled();
@@ -122,6 +128,7 @@ private:
     QTimer recheck_;                                    // confirms an outside move
     QRect seen_;                                        // where X had the window at the last look
     QTimer systemMove_;                                 // runs while the window manager moves it for the user
+    bool imposed_ = false; // the window manager holds it full screen or maximised
 };
 
 // ---- FrameView.cpp: the real top-level window of a top-level PM window (a frame, mostly),

@@ -2,12 +2,15 @@
 // without telling the toolkit, and keeps placing a window for a while after mapping it or after a
 // request of ours: so geometry comes from the server, the model wins while the window manager
 // settles, and a move made outside (the user through the window manager) goes into the model
-// once X shows it steadily.
+// once X shows it steadily. A state the window manager imposes (its full screen, its maximise) is
+// not the window's place: the model keeps the normal place meanwhile.
 #include <QGuiApplication>
 #include <QWindow>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <string_view>
 #include <xcb/xcb.h>
 
 #include "platform/qt/QtPrivate.h"
@@ -24,9 +27,13 @@ using namespace std::chrono_literals;
 // model wins.
 constexpr auto kQuiet = 300ms;
 constexpr auto kMapSettle = 1000ms;
-constexpr int kReasserts = 3;         // then what the window manager insists on goes into the model
-constexpr auto kRecheck = 150ms;      // an outside move counts once X still shows it this much later
-constexpr auto kSystemMoveQuiet = 1s; // a system move or size has ended when X is quiet this long
+constexpr int kReasserts = 3;    // then what the window manager insists on goes into the model
+constexpr auto kRecheck = 150ms; // an outside move counts once X still shows it this much later
+// A system move or size ends when the user lets go of the button. The window manager holds the
+// pointer meanwhile, so the release never reaches us: the pointer's buttons are looked at.
+constexpr auto kButtonPoll = 25ms;
+constexpr uint16_t kButtonsMask =
+    XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 | XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
 
 xcb_connection_t* xConnection() {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
@@ -48,6 +55,39 @@ QRect xGeometry(xcb_connection_t* c, xcb_window_t w) {
     return r;
 }
 
+xcb_atom_t atom(xcb_connection_t* c, std::string_view name) {
+    xcb_intern_atom_reply_t* r = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.data()), nullptr);
+    const xcb_atom_t a = r ? r->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(r);
+    return a;
+}
+
+bool buttonsDown(xcb_connection_t* c, xcb_window_t w) {
+    xcb_query_pointer_reply_t* p = xcb_query_pointer_reply(c, xcb_query_pointer(c, w), nullptr);
+    const bool down = p && (p->mask & kButtonsMask);
+    std::free(p);
+    return down;
+}
+
+// Whether the window manager holds the window full screen or maximised (_NET_WM_STATE).
+bool stateImposed(xcb_connection_t* c, xcb_window_t w) {
+    static const xcb_atom_t state = atom(c, "_NET_WM_STATE");
+    static const xcb_atom_t held[] = {atom(c, "_NET_WM_STATE_FULLSCREEN"),
+                                      atom(c, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                                      atom(c, "_NET_WM_STATE_MAXIMIZED_HORZ")};
+    xcb_get_property_reply_t* r =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, state, XCB_ATOM_ATOM, 0, 64), nullptr);
+    if (!r) return false;
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(r));
+    const int n = r->format == 32 ? xcb_get_property_value_length(r) / 4 : 0;
+    bool imposed = false;
+    for (int i = 0; i < n && !imposed; ++i)
+        imposed = std::find(std::begin(held), std::end(held), atoms[i]) != std::end(held);
+    std::free(r);
+    return imposed;
+}
+
 // Whether a window manager runs: it alone redirects the root window's structure requests. Asked
 // once; one that starts later shows itself by reparenting our windows.
 bool windowManagerRunning() {
@@ -67,13 +107,13 @@ bool windowManagerRunning() {
 } // namespace
 
 X11Placement::X11Placement(TopLevelView& view) : view_(view) {
-    for (QTimer* t : {&settle_, &recheck_, &systemMove_})
+    for (QTimer* t : {&settle_, &recheck_})
         t->setSingleShot(true);
     recheck_.setInterval(kRecheck);
-    systemMove_.setInterval(kSystemMoveQuiet);
+    systemMove_.setInterval(kButtonPoll);
     QObject::connect(&settle_, &QTimer::timeout, &view_, [this] { settled(); });
     QObject::connect(&recheck_, &QTimer::timeout, &view_, [this] { recheck(); });
-    QObject::connect(&systemMove_, &QTimer::timeout, &view_, [this] { systemMoveEnded(); });
+    QObject::connect(&systemMove_, &QTimer::timeout, &view_, [this] { systemMovePolled(); });
 }
 
 bool X11Placement::available() {
@@ -190,7 +230,7 @@ bool X11Placement::mapNatively(bool on) {
 
 void X11Placement::requested() {
     if (direct()) return;
-    if (mapped_ && !systemMove_.isActive()) beginSettling(0ms);
+    if (mapped_ && !geometryHeld()) beginSettling(0ms);
 }
 
 void X11Placement::trackerEnded() {
@@ -199,6 +239,7 @@ void X11Placement::trackerEnded() {
 
 void X11Placement::systemMoveStarted() {
     settle_.stop();
+    recheck_.stop();
     systemMove_.start();
 }
 
@@ -212,9 +253,8 @@ bool X11Placement::watching() const {
 
 // The toolkit saw the window move or change size; X says where it really is.
 void X11Placement::geometryChanged() {
-    if (!watching()) return;
+    if (!watching() || imposed_) return;
     if (systemMove_.isActive()) {
-        systemMove_.start();
         if (const QRect x = onServer(); x.isValid()) view_.report(x);
         return;
     }
@@ -226,7 +266,7 @@ void X11Placement::geometryChanged() {
 }
 
 void X11Placement::recheck() {
-    if (!watching() || settle_.isActive() || systemMove_.isActive()) return;
+    if (!watching() || settle_.isActive() || geometryHeld()) return;
     const QRect x = onServer();
     if (!x.isValid() || x == view_.modelGeometry()) return;
     if (x == seen_) return view_.report(x);
@@ -234,9 +274,31 @@ void X11Placement::recheck() {
     recheck_.start();
 }
 
+void X11Placement::systemMovePolled() {
+    if (view_.onScreen() && mapped_ && buttonsDown(xConnection(), static_cast<xcb_window_t>(view_.winId())))
+        return;
+    systemMove_.stop();
+    systemMoveEnded();
+}
+
+// Where the window manager left the window is where it stands.
 void X11Placement::systemMoveEnded() {
-    if (!view_.onScreen() || !mapped_) return;
+    if (!view_.onScreen() || !mapped_ || imposed_) return;
     if (const QRect x = onServer(); x.isValid()) view_.report(x);
+}
+
+// Out of the window manager's full screen or maximise, the window goes back to the model's
+// place (which the window manager restores, mostly, by itself).
+void X11Placement::stateChanged() {
+    const bool was = imposed_;
+    imposed_ = stateImposed(xConnection(), static_cast<xcb_window_t>(view_.winId()));
+    if (imposed_ == was) return;
+    if (imposed_) {
+        settle_.stop();
+        recheck_.stop();
+        return;
+    }
+    if (mapped_) beginSettling(0ms);
 }
 
 void X11Placement::beginSettling(std::chrono::milliseconds atLeast) {
@@ -254,7 +316,7 @@ void X11Placement::windowManagerActive() {
 }
 
 void X11Placement::settled() {
-    if (!view_.onScreen() || !mapped_ || systemMove_.isActive()) return;
+    if (!view_.onScreen() || !mapped_ || geometryHeld()) return;
     const QRect want = view_.modelGeometry(), x = onServer();
     if (!x.isValid() || (x == want && view_.geometry() == want)) return;
     if (reasserts_++ < kReasserts) {
@@ -287,6 +349,8 @@ void X11Placement::reassert(const QRect& want) {
 void X11Placement::mapped() {
     mapped_ = true;
     if (direct()) return; // X has it where the toolkit asked, and nobody else moves it
+    imposed_ = stateImposed(xConnection(), static_cast<xcb_window_t>(view_.winId()));
+    if (imposed_) return;
     beginSettling(kMapSettle);
     const QRect want = view_.modelGeometry();
     if (view_.geometry() != want || onServer() != want) reassert(want);
@@ -294,6 +358,7 @@ void X11Placement::mapped() {
 
 void X11Placement::unmapped() {
     mapped_ = false;
+    imposed_ = false;
     for (QTimer* t : {&settle_, &recheck_, &systemMove_})
         t->stop();
 }
@@ -319,6 +384,12 @@ void X11Placement::nativeEvent(const QByteArray& eventType, const void* message)
     case XCB_CONFIGURE_NOTIFY:
         if (settle_.isActive()) windowManagerActive();
         break;
+    case XCB_PROPERTY_NOTIFY: {
+        static const xcb_atom_t state = atom(xConnection(), "_NET_WM_STATE");
+        const auto* p = reinterpret_cast<const xcb_property_notify_event_t*>(e);
+        if (p->window == window && p->atom == state) stateChanged();
+        break;
+    }
     }
 }
 
