@@ -22,8 +22,9 @@ struct DialogState {
     PFNWP frameProc = nullptr; // the frame class procedure under the dialog procedure
     USHORT templateId = 0;
     bool dismissed = false;
-    bool modal = false;       // inside WinProcessDlg
-    bool focusInside = false; // held the focus when dismissed: it goes back to the owner
+    bool modal = false;            // inside WinProcessDlg
+    bool focusInside = false;      // held the focus when dismissed: it goes back to the owner
+    HWND focusBefore = NULLHANDLE; // where the focus was when the dialog was made
     ULONG result = DID_ERROR;
 };
 
@@ -103,9 +104,15 @@ bool holdsFocus(HWND dlg) {
     return focus && (focus == dlg || WinIsChild(focus, dlg));
 }
 
-void focusOwner(HWND dlg) {
+// The focus goes back to the control of the owner's window that had it before the dialog, so that
+// typing goes on where it was; else to the owner.
+void focusOwner(HWND dlg, HWND before) {
     HWND owner = WinQueryWindow(dlg, QW_OWNER);
-    if (owner && owner != HWND_DESKTOP && WinIsWindow(NULLHANDLE, owner)) WinSetFocus(HWND_DESKTOP, owner);
+    if (!owner || owner == HWND_DESKTOP || !WinIsWindow(NULLHANDLE, owner)) return;
+    const bool backToBefore = before && before != dlg && WinIsWindow(NULLHANDLE, before) &&
+                              !WinIsChild(before, dlg) && WinIsWindowVisible(before) &&
+                              WinIsWindowEnabled(before) && ownerFrame(before) == ownerFrame(owner);
+    WinSetFocus(HWND_DESKTOP, backToBefore ? before : owner);
 }
 
 std::string titleOf(HWND hwnd) {
@@ -163,11 +170,13 @@ using namespace win;
 
 HWND WinCreateDlg(HWND parent, HWND owner, PFNWP proc, const DialogTemplate& t, PVOID createParams) {
     forgetDeadDialogs();
+    const HWND focusBefore = WinQueryFocus(HWND_DESKTOP);
     HWND frame = createFrame(parent, owner, t);
     if (!frame) return NULLHANDLE;
     {
         std::lock_guard guard(dialogsLock);
         dialogs[frame].templateId = t.id;
+        dialogs[frame].focusBefore = focusBefore;
     }
     createItems(frame, t);
     PFNWP frameProc = WinSubclassWindow(frame, proc ? proc : WinDefDlgProc);
@@ -194,7 +203,7 @@ ULONG WinProcessDlg(HWND dlg) {
     if (ownerWasEnabled && WinIsWindow(NULLHANDLE, owner)) WinEnableWindow(owner, TRUE);
     if (DialogState* after = dialog(dlg)) {
         after->modal = false;
-        if (after->focusInside) focusOwner(dlg);
+        if (after->focusInside) focusOwner(dlg, after->focusBefore);
     }
     return result;
 }
@@ -206,7 +215,7 @@ BOOL WinDismissDlg(HWND dlg, ULONG result) {
     d->result = result;
     d->focusInside = holdsFocus(dlg);
     // A modal dialog's owner is still disabled here: WinProcessDlg gives it the focus back.
-    if (d->focusInside && !d->modal) focusOwner(dlg);
+    if (d->focusInside && !d->modal) focusOwner(dlg, d->focusBefore);
     WinShowWindow(dlg, FALSE);
     dismissed(dlg);
     return TRUE;

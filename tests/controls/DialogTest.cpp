@@ -1,6 +1,7 @@
 // Dialogs and message boxes: templates, the modal loop, the default dialog procedure's keys and
 // the test hooks.
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
 
@@ -122,6 +123,39 @@ TEST_F(DialogTest, AMessageBoxOwnedByTheDesktopGivesTheFocusBackToWhereItWas) {
                             MB_OK | MB_ERROR | MB_MOVEABLE),
               MBID_OK);
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), noteClient);
+}
+
+// A note's text is a control beside its client, and its boxes are owned by the client: after the
+// box, typing goes on in the text.
+TEST_F(DialogTest, AfterAModalBoxTheKeyboardIsBackInTheControlThatHadIt) {
+    WinShowWindow(noteFrame, TRUE);
+    const HWND text = WinCreateWindow(noteFrame, WC_ENTRYFIELD, "", WS_VISIBLE, 0, 0, 100, 20, noteFrame,
+                                      HWND_TOP, 7, nullptr, nullptr);
+    const std::function<void()> boxes[] = {
+        [this] {
+            EXPECT_EQ(WinMessageBox(HWND_DESKTOP, noteClient, "Delete this note?", "Note 1", 0,
+                                    MB_YESNO | MB_ICONQUESTION | MB_MOVEABLE),
+                      MBID_NO);
+        },
+        [this] {
+            const HWND dlg = WinCreateDlg(HWND_DESKTOP, noteClient, WinDefDlgProc, findTemplate(), nullptr);
+            EXPECT_EQ(WinProcessDlg(dlg), DID_CANCEL);
+            WinDestroyWindow(dlg);
+        },
+    };
+    for (const auto& box : boxes) {
+        WinSetFocus(HWND_DESKTOP, text);
+        helper.key = MPFROM2SHORT(0, VK_ESC);
+        WinPostMsg(helperWindow, WM_PRESS, 0, 0);
+        box();
+        EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), text);
+    }
+    WinSetFocus(HWND_DESKTOP, text);
+    const HWND dlg = WinCreateDlg(HWND_DESKTOP, noteClient, WinDefDlgProc, findTemplate(), nullptr);
+    WinDestroyWindow(text);
+    WinPostMsg(helperWindow, WM_PRESS, 0, 0);
+    WinProcessDlg(dlg);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), noteClient) << "the owner, where the control went meanwhile";
 }
 
 TEST_F(DialogTest, ModalLoopServesOtherThreadsPostsAndSendsToOtherWindows) {
