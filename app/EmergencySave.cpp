@@ -5,6 +5,7 @@
 #include "note/NoteRecord.h"
 #include "platform/prf/Prf.h"
 #include "store/NoteStore.h"
+#include "store/RescueCopies.h"
 #include "store/Settings.h"
 #include "store/StorageWarning.h"
 
@@ -25,8 +26,10 @@ void saveOnExit() {
     {
         DeferredProfileFlush batch;
         for (LONG n = 1; n <= MaxNoteNumber; ++n)
-            if (NoteRecord* note = GetNote(n)) SaveNote(*note);
+            if (NoteRecord* note = GetNote(n)) SaveNoteForDisposal(*note);
     }
+    // With no display left to ask for room, what could not be saved goes to rescue copies now.
+    SaveOrRescueAtExit();
     WriteGlobalSettings();
     PrfCloseProfile(Profile);
     Profile = NULLHANDLE;

@@ -13,6 +13,7 @@
 #include "platform/win/SystemTexts.h"
 #include "platform/win/Win.h"
 #include "store/NoteStore.h"
+#include "store/RescueCopies.h"
 #include "store/Settings.h"
 #include "store/StorageWarning.h"
 
@@ -39,9 +40,9 @@ void NoteApplication::Done() {
     disposeLaunchers();
     WriteGlobalSettings();
     DisposeNotesList();
-    // What the last saves met; the server waits for ServerMutex holding nothing else, so the box
-    // keeps no one waiting the other way.
-    ShowPendingStorageWarnings();
+    // What the last saves met, and one more try for the notes they could not store; the server
+    // waits for ServerMutex holding nothing else, so the boxes keep no one waiting the other way.
+    SaveOrRescueAtExit();
     PrfCloseProfile(Profile);
     Profile = NULLHANDLE;
     WinDeleteLibrary(AnchorBlock, LanguageModule);

@@ -27,13 +27,13 @@ void NoteTable::countIn(LONG n) {
 }
 
 void NoteTable::trimMaxNoteNumber() {
-    while (maxNumber > 0 && !noteExists(maxNumber))
+    while (maxNumber > 0 && !noteExists(maxNumber) && !heldBack(maxNumber))
         --maxNumber;
 }
 
 LONG NoteTable::lowestFreeNumber() const {
     LONG n = 1;
-    while (noteExists(n) && n <= maxNumber)
+    while ((noteExists(n) && n <= maxNumber) || heldBack(n))
         ++n;
     return n;
 }
@@ -47,6 +47,7 @@ LONG NoteTable::highestNote() const {
 
 void NoteTable::reset() {
     slots_.fill(nullptr);
+    heldBack_.reset();
     count = 0;
     maxNumber = 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/Types.h"
 
 #include <array>
+#include <bitset>
 
 class NoteRecord;
 
@@ -29,10 +30,17 @@ public:
     void countIn(LONG n);
     // Counts one deleted note out; its slot is cleared by the record itself.
     void countOut() { --count; }
-    // Lowers maxNumber past empty slots.
+    // Lowers maxNumber past empty slots, never below a held-back number.
     void trimMaxNoteNumber();
-    // The first empty slot from 1 on, or maxNumber + 1 when 1 to maxNumber are all occupied.
+    // The first empty slot from 1 on that is not held back, or the first after maxNumber.
     LONG lowestFreeNumber() const;
+    // A held-back number belongs to a stored note that could not be loaded: no new note takes it,
+    // so nothing overwrites what is stored for it.
+    void holdBack(LONG n) { heldBack_.set(static_cast<std::size_t>(n - 1)); }
+    bool heldBack(LONG n) const {
+        return n >= 1 && n <= NoteNumberLimit && heldBack_.test(static_cast<std::size_t>(n - 1));
+    }
+    void releaseHeldBack() { heldBack_.reset(); }
     // The highest occupied number at or below maxNumber; 0 when no note exists.
     LONG highestNote() const;
     // Empties every slot and the counters (the state at program start).
@@ -43,6 +51,7 @@ public:
 
 private:
     std::array<Record, NoteNumberLimit> slots_{};
+    std::bitset<NoteNumberLimit> heldBack_;
 };
 
 // The program's one table.

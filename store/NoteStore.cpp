@@ -14,6 +14,7 @@
 #include "platform/win/Controls.h"
 #include "store/CreationDate.h"
 #include "store/NoteNames.h"
+#include "store/RescueCopies.h"
 #include "store/Settings.h"
 #include "store/StorageWarning.h"
 #include "store/StoreSwitch.h"
@@ -57,10 +58,26 @@ bool appExists(LONG n) {
 }
 
 // A note's text file reaches the disk at once, its profile keys up to two seconds later with the
-// gathered write: a note whose keys a crash lost still has its text, and is loaded.
+// gathered write: a note whose keys a crash lost still has its text, and is loaded. Anything at
+// the file's name counts, also what cannot be read.
 bool noteStored(LONG n) {
-    return appExists(n) || TextFileStored(ownFile(n));
+    return appExists(n) || DosQueryStoredFile(ownFile(n).c_str()) != ERROR_FILE_NOT_FOUND;
 }
+
+// Why the stored text of note n cannot be read now (NO_ERROR when it can, or none is stored). In
+// the profile store a text kept there is all the note needs.
+APIRET textProblem(LONG n) {
+    if (SaveToIni && valueSize(NoteAppName(n).c_str(), "NoteText") > 0) return NO_ERROR;
+    const APIRET rc = DosQueryStoredFile(ownFile(n).c_str());
+    return rc == ERROR_FILE_NOT_FOUND ? NO_ERROR : rc;
+}
+
+// Notes whose last save failed; retried until it succeeds, and rescued at exit if it never does.
+std::set<LONG> unsaved;
+// Unreadable notes the user was told of since the profile was opened: a rebuild does not tell
+// again.
+std::set<LONG> toldUnreadable;
+HINI toldFor = NULLHANDLE;
 
 // The bound as the file on disk has it. A note above it would not be loaded after a crash, so a
 // raised bound reaches the disk before the save that stored the note's text returns.
@@ -213,6 +230,27 @@ void buildNote(LONG n, NoteRecord*& last) {
     WinShowWindow(last->FrameWindow, last->ShowState);
 }
 
+// A stored note whose text cannot be read is not built: nothing then writes or removes its file
+// or its profile data, and its number stays taken, so that a later start that can read it finds
+// it as it was.
+void buildStored(LONG n, NoteRecord*& last, std::vector<UnreadableNote>& unreadable) {
+    if (const APIRET problem = textProblem(n)) {
+        Notes.holdBack(n);
+        unreadable.push_back({n, problem});
+        return;
+    }
+    buildNote(n, last);
+}
+
+void tellUnreadable(const std::vector<UnreadableNote>& unreadable) {
+    if (toldFor != Profile) toldUnreadable.clear();
+    toldFor = Profile;
+    std::vector<UnreadableNote> news;
+    for (const UnreadableNote& note : unreadable)
+        if (toldUnreadable.insert(note.number).second) news.push_back(note);
+    if (!news.empty()) ReportUnreadableNotes(news);
+}
+
 } // namespace
 
 void SaveNote(NoteRecord& note) {
@@ -234,8 +272,12 @@ void SaveNote(NoteRecord& note) {
         if (SaveToIni && result == TextSaveResult::Written && wasChanged) PrfFlushProfile(Profile);
     }
     if (result == TextSaveResult::Failed) {
+        // Tried again without waiting for the next edit, which a kill might never let come.
+        unsaved.insert(note.NoteNumber);
+        WinStartTimer(AnchorBlock, note.ClientWindow, NoteSaveTimer, NoteSaveRetryDelay);
         ReportSaveFailure(note.NoteNumber);
     } else if (result == TextSaveResult::Written && !note.TextChanged) {
+        unsaved.erase(note.NoteNumber);
         eraseCopyInOtherStore(note.NoteNumber);
         ReportSaveSuccess();
     }
@@ -256,6 +298,20 @@ void SaveNoteForDisposal(NoteRecord& note) {
     note.Retired = true;
 }
 
+std::vector<LONG> UnsavedNotes() {
+    std::vector<LONG> numbers;
+    for (LONG n : unsaved)
+        if (NoteExists(n)) numbers.push_back(n);
+    return numbers;
+}
+
+bool SaveRetiredNoteAgain(NoteRecord& note) {
+    note.Retired = false;
+    SaveNote(note);
+    note.Retired = true;
+    return !unsaved.contains(note.NoteNumber);
+}
+
 void ScheduleNoteSave(NoteRecord& note) {
     WinStartTimer(AnchorBlock, note.ClientWindow, NoteSaveTimer, NoteSaveDelay);
 }
@@ -270,6 +326,10 @@ void LoadNote(NoteRecord& note) {
     const bool inProfile = valueSize(app.c_str(), "NoteText") > 0;
     const bool inFile = TextFileStored(ownFile(note.NoteNumber));
     note.TextChanged = false;
+    unsaved.erase(note.NoteNumber);
+    // Built under the number of a stored text it cannot read (a request named the number): what
+    // is stored there stays untouched.
+    note.TextNotLoaded = textProblem(note.NoteNumber) != NO_ERROR;
     if (inProfile || inFile) {
         RestoreNotePos(note);
         loadText(note, inProfile, inFile);
@@ -291,21 +351,31 @@ void LoadAllNotes() {
     RequestMutexServingHandOvers(NotesMutex);
     NotesLoaded = false;
     NoteCount = 0;
+    Notes.releaseHeldBack();
     NoteRecord* last = nullptr;
+    std::vector<UnreadableNote> unreadable;
     const LONG bound = MaxNoteNumber;
     for (LONG n = 1; n <= bound; ++n)
-        if (noteStored(n)) buildNote(n, last);
+        if (noteStored(n)) buildStored(n, last, unreadable);
     for (LONG n : NotesWithoutProfile())
-        if (!NoteExists(n)) buildNote(n, last);
-    if (NoteCount == 0) buildNote(1, last);
+        if (!NoteExists(n) && !Notes.heldBack(n)) buildStored(n, last, unreadable);
+    std::vector<NoteRecord*> rescued = BringBackRescueCopies(last);
+    if (NoteCount == 0) buildNote(Notes.lowestFreeNumber(), last);
+    // The stored bound keeps covering the notes held back, for the start that can read them.
+    for (const UnreadableNote& note : unreadable)
+        MaxNoteNumber = std::max(MaxNoteNumber, note.number);
     if (NotesInWindowList) RecreateShowAllNotesWindow();
     SWP titleBar{};
     WinQueryWindowPos(last->TitleBarWindow, &titleBar);
     CascadeOffset = titleBar.cy / 2;
     NotesLoaded = true;
+    for (NoteRecord* note : rescued)
+        SaveNote(*note);
     DosReleaseMutexSem(NotesMutex);
     boundOnDisk = -1;
     storeBoundNow();
+    tellUnreadable(unreadable);
+    SettleRescueCopies();
 }
 
 void RebuildAllNotes() {

@@ -5,6 +5,7 @@
 #include "platform/Types.h"
 
 #include <string>
+#include <vector>
 
 class NoteRecord;
 
@@ -29,6 +30,11 @@ public:
 // The last save of a note that is being disposed: later saves, while its windows go, do nothing,
 // so a note whose editor is gone or going is never saved as empty.
 void SaveNoteForDisposal(NoteRecord& note);
+// The notes whose last save failed, ascending.
+std::vector<LONG> UnsavedNotes();
+// Saves a note that was saved for its disposal once more (at exit, after a failed save); true when
+// its text is stored now.
+bool SaveRetiredNoteAgain(NoteRecord& note);
 // Reads the stored state of a freshly built note into its windows and fields. A text found only
 // in the other store (a store switch was cut short) is taken from there.
 void LoadNote(NoteRecord& note);
@@ -43,6 +49,9 @@ void RebuildAllNotes();
 // its WM_TIMER, about a second after typing stopped; a crash then loses at most that second.
 inline constexpr ULONG NoteSaveTimer = 0x7E01;
 inline constexpr ULONG NoteSaveDelay = 1000; // milliseconds
+// A save that failed (a full disk) is tried again on the same timer after this long, until it
+// succeeds; the user is told once.
+inline constexpr ULONG NoteSaveRetryDelay = 3000;
 void ScheduleNoteSave(NoteRecord& note);
 void NoteSaveDue(NoteRecord& note);
 

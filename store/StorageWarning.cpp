@@ -3,11 +3,13 @@
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/Strings.h"
+#include "platform/dos/Dos.h"
 #include "platform/win/Dialogs.h"
 #include "platform/win/Win.h"
 #include "store/NoteNames.h"
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -15,6 +17,17 @@ constexpr ULONG IDS_STORAGE_TITLE = 32;
 constexpr ULONG IDS_SAVE_FAILED = 33;
 constexpr ULONG IDS_NOTES_CUT = 34;
 constexpr ULONG IDS_PROFILE_DAMAGED = 35;
+constexpr ULONG IDS_NOTES_UNREADABLE = 42;
+constexpr ULONG IDS_UNREADABLE_DENIED = 43;
+constexpr ULONG IDS_UNREADABLE_SPECIAL = 44;
+constexpr ULONG IDS_UNREADABLE_DANGLING = 45;
+constexpr ULONG IDS_UNREADABLE_LINK = 46;
+constexpr ULONG IDS_UNREADABLE_OTHER = 47;
+constexpr ULONG IDS_EXIT_SAVE_FAILED = 48;
+constexpr ULONG IDS_EXIT_RESCUED = 49;
+constexpr ULONG IDS_EXIT_LOST = 50;
+constexpr ULONG IDS_BROUGHT_BACK = 51;
+constexpr ULONG IDS_BROUGHT_BACK_AS_NEW = 52;
 
 // Posted to the window below: the warnings are shown from the message loop.
 constexpr ULONG WMU_SHOWWARNINGS = WM_USER + 1008;
@@ -22,6 +35,9 @@ constexpr PCSZ WarningClass = "MemoleafStorageWarnings";
 
 bool failureReported = false;
 bool offScreen = false;
+bool atExit = false;
+bool startShown = false; // the start-up's warnings were shown
+std::string failureText; // the running save failure's text, while it waits to be shown
 std::vector<std::string> pending;
 HWND messenger = NULLHANDLE;
 
@@ -51,6 +67,42 @@ void tell(const std::string& text) {
     showLater();
 }
 
+// Said on standard error at once, shown with the start-up's warnings, or later from the message
+// loop once those were shown.
+void tellAfterStart(const std::string& text) {
+    if (startShown) {
+        tell(text);
+        return;
+    }
+    std::fprintf(stderr, "memoleaf: %s\n", text.c_str());
+    pending.push_back(text);
+}
+
+// Said on standard error and shown now: at exit no message loop is left to show it later.
+void tellNow(const std::string& text) {
+    std::fprintf(stderr, "memoleaf: %s\n", text.c_str());
+    if (!offScreen)
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), LoadResString(IDS_STORAGE_TITLE).c_str(), 0,
+                      MB_OK | MB_WARNING | MB_MOVEABLE);
+}
+
+ULONG reasonOf(APIRET problem) {
+    switch (problem) {
+    case ERROR_ACCESS_DENIED: return IDS_UNREADABLE_DENIED;
+    case ERROR_OPEN_FAILED: return IDS_UNREADABLE_SPECIAL;
+    case ERROR_PATH_NOT_FOUND: return IDS_UNREADABLE_DANGLING;
+    case ERROR_NOT_OWNER: return IDS_UNREADABLE_LINK;
+    default: return IDS_UNREADABLE_OTHER;
+    }
+}
+
+std::string noteFiles(const std::vector<LONG>& notes) {
+    std::string lines;
+    for (LONG n : notes)
+        lines += "\n" + ProgramDirectory + NoteFileName(n);
+    return lines;
+}
+
 } // namespace
 
 void KeepStorageWarningsOffScreen() {
@@ -58,9 +110,10 @@ void KeepStorageWarningsOffScreen() {
 }
 
 void ReportSaveFailure(LONG noteNumber) {
-    if (failureReported) return;
+    if (failureReported || atExit) return;
     failureReported = true;
-    tell(LoadResString(IDS_SAVE_FAILED) + ProgramDirectory + NoteFileName(noteNumber));
+    failureText = LoadResString(IDS_SAVE_FAILED) + ProgramDirectory + NoteFileName(noteNumber);
+    tell(failureText);
 }
 
 void ReportSaveSuccess() {
@@ -80,7 +133,50 @@ void ReportDamagedProfile(const std::string& keptAs) {
     pending.push_back(text);
 }
 
+void ReportUnreadableNotes(const std::vector<UnreadableNote>& notes) {
+    std::string text = LoadResString(IDS_NOTES_UNREADABLE);
+    for (const UnreadableNote& note : notes)
+        text += "\n" + ProgramDirectory + NoteFileName(note.number) + ": " +
+                LoadResString(reasonOf(note.problem));
+    tellAfterStart(text);
+}
+
+void AskForRoomAtExit(const std::vector<LONG>& notes) {
+    atExit = true;
+    // It promised another try in a few seconds, which an ending program cannot keep.
+    std::erase(pending, failureText);
+    ShowPendingStorageWarnings();
+    tellNow(LoadResString(IDS_EXIT_SAVE_FAILED) + noteFiles(notes));
+}
+
+void ReportRescuedAtExit(const std::vector<std::string>& copies, const std::vector<LONG>& lost) {
+    std::string text;
+    if (!copies.empty()) {
+        text = LoadResString(IDS_EXIT_RESCUED);
+        for (const std::string& copy : copies)
+            text += "\n" + copy;
+    }
+    if (!lost.empty()) text += (text.empty() ? "" : "\n\n") + LoadResString(IDS_EXIT_LOST) + noteFiles(lost);
+    tellNow(text);
+}
+
+void EndExitReports() {
+    atExit = false;
+}
+
+void ReportBroughtBack(const std::vector<std::string>& lines) {
+    std::string text = LoadResString(IDS_BROUGHT_BACK);
+    for (const std::string& line : lines)
+        text += "\n" + line;
+    tellAfterStart(text);
+}
+
+std::string BroughtBackAsNewNote() {
+    return LoadResString(IDS_BROUGHT_BACK_AS_NEW);
+}
+
 void ShowPendingStorageWarnings() {
+    startShown = true;
     std::vector<std::string> texts;
     texts.swap(pending);
     for (const std::string& text : texts)

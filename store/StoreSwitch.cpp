@@ -83,6 +83,13 @@ std::vector<LONG> NotesWithoutProfile() {
         if (n > 0 && entry.is_regular_file(error)) numbers.push_back(n);
     }
     std::sort(numbers.begin(), numbers.end());
+    // An empty file with no note beside it held nothing: it is a new profile, not a lost one.
+    FILESTATUS3 kept{};
+    if (numbers.empty() && DosQueryPathInfo(keptAs, FIL_STANDARD, &kept, sizeof kept) == NO_ERROR &&
+        kept.cbFile == 0) {
+        DosDelete(keptAs);
+        return numbers;
+    }
     ReportDamagedProfile(keptAs);
     return numbers;
 }

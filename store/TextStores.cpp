@@ -26,8 +26,9 @@ std::string ownFile(const NoteRecord& note) {
     return ProgramDirectory + NoteFileName(note.NoteNumber);
 }
 
-// The whole text of a file, or false when it cannot be read.
-bool readFile(const std::string& path, std::string& text) {
+} // namespace
+
+bool ReadWholeFile(const std::string& path, std::string& text) {
     HFILE file = NULLHANDLE;
     ULONG action = 0;
     if (DosOpen(path.c_str(), &file, &action, 0, FILE_NORMAL,
@@ -50,6 +51,8 @@ bool readFile(const std::string& path, std::string& text) {
     DosClose(file);
     return read;
 }
+
+namespace {
 
 // An empty editor whose stored text was never loaded is not an empty note: its text is still on
 // disk, and saving it as empty would erase it.
@@ -156,6 +159,9 @@ TextSaveResult SaveNoteTextToFile(NoteRecord& note, const std::string& fileName)
     if (const std::optional<TextSaveResult> done = saveWithoutText(note)) return *done;
     const bool ownName = fileName == NoteFileName(note.NoteNumber);
     if (!note.TextChanged && ownName) return TextSaveResult::Written;
+    // A note built under the number of a stored text it could not read never writes over that text.
+    if (ownName && note.TextNotLoaded && DosQueryStoredFile(ownFile(note).c_str()) != ERROR_FILE_NOT_FOUND)
+        return TextSaveResult::Failed;
     const std::string text = ExportEditorText(note.EditWindow, MLFIE_CFTEXT);
     const std::string path = ProgramDirectory + fileName;
     if (DosReplaceFile(path.c_str(), text.data(), static_cast<ULONG>(text.size())) != NO_ERROR)
@@ -185,7 +191,7 @@ bool LoadNoteTextFromProfile(NoteRecord& note) {
 
 ImportResult ImportTextFile(NoteRecord& note, const std::string& path, bool* recoded) {
     std::string bytes;
-    if (!RegularFileExists(path) || !readFile(path, bytes)) return ImportResult::Failed;
+    if (!RegularFileExists(path) || !ReadWholeFile(path, bytes)) return ImportResult::Failed;
     bool wasCp850 = false;
     const std::string text = DecodeStoredText(std::move(bytes), wasCp850);
     if (recoded) *recoded = wasCp850;

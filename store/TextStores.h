@@ -48,6 +48,8 @@ std::string ExportEditorText(HWND editor, ULONG format);
 bool ImportEditorText(HWND editor, std::string_view text, ULONG format);
 // The editor's text length; false (and nothing done) when the editor no longer exists.
 bool QueryEditorLength(HWND editor, LONG& length);
+// The whole content of a file, or false when it cannot be read.
+bool ReadWholeFile(const std::string& path, std::string& bytes);
 // Whether a plain file exists at path (a directory, FIFO or device does not count).
 bool RegularFileExists(const std::string& path);
 // Whether anything at all is stored under the name (a FIFO counts: it is a note's text we cannot

@@ -153,8 +153,15 @@ APIRET DosQueryPathInfo(PCSZ name, ULONG level, FILESTATUS3* info, ULONG cb);
 // Replaces the file whole, atomically: afterwards it holds either its old content or all of the
 // new one, also after a crash or a full disk. A symbolic link is written through; the file keeps
 // its permissions, a new one is private to the user. ERROR_DISK_FULL, ERROR_PATH_NOT_FOUND or
-// ERROR_WRITE_FAULT leave the old file as it was.
+// ERROR_WRITE_FAULT leave the old file as it was. A link that another user made, or whose target
+// lies where another user could change it, is not written through: ERROR_NOT_OWNER.
 APIRET DosReplaceFile(PCSZ name, const void* data, ULONG cb);
+// Whether a stored file (a note's text) can be read, without reading it: NO_ERROR for a plain file
+// that opens; ERROR_FILE_NOT_FOUND when nothing (or a directory) is at the name; ERROR_ACCESS_DENIED
+// when it may not be read; ERROR_OPEN_FAILED for a FIFO, socket or device; ERROR_PATH_NOT_FOUND
+// for a link whose target is missing; ERROR_NOT_OWNER for a link DosReplaceFile would not follow;
+// ERROR_READ_FAULT for any other failure.
+APIRET DosQueryStoredFile(PCSZ name);
 // Deletes the hidden temporary files that a replacement killed half-way leaves in the directory;
 // returns how many.
 ULONG DosRemoveReplacementLeftovers(PCSZ directory);

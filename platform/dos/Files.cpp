@@ -2,6 +2,7 @@
 // refused rather than reaching a file opened later.
 #include "platform/dos/CritSec.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/ReplaceFile.h"
 #include "platform/dos/Spooler.h"
 #include "platform/dos/UserObject.h"
 
@@ -266,4 +267,22 @@ APIRET DosQueryPathInfo(PCSZ name, ULONG level, FILESTATUS3* info, ULONG cb) {
     info->cbFile = static_cast<ULONG>(std::min<off_t>(st.st_size, 0xFFFFFFFF));
     info->attrFile = S_ISDIR(st.st_mode) ? FILE_DIRECTORY : S_ISREG(st.st_mode) ? FILE_NORMAL : FILE_SPECIAL;
     return NO_ERROR;
+}
+
+APIRET DosQueryStoredFile(PCSZ name) {
+    DosCritSecGate();
+    if (!name) return ERROR_INVALID_PARAMETER;
+    struct stat link {};
+    if (lstat(name, &link) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? ERROR_FILE_NOT_FOUND : ERROR_READ_FAULT;
+    if (S_ISLNK(link.st_mode) && dos::resolveForWriting(name).error) return ERROR_NOT_OWNER;
+    struct stat st {};
+    if (stat(name, &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_READ_FAULT;
+    if (S_ISDIR(st.st_mode)) return ERROR_FILE_NOT_FOUND;
+    if (!S_ISREG(st.st_mode)) return ERROR_OPEN_FAILED;
+    // Without O_NONBLOCK a FIFO put there since the test above would hold the open.
+    const dos::Fd fd(open(name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd) return NO_ERROR;
+    return errno == EACCES || errno == EPERM ? ERROR_ACCESS_DENIED : ERROR_READ_FAULT;
 }

@@ -14,8 +14,9 @@
 namespace prf {
 
 struct ProfileService::Shared {
-    std::filesystem::path path; // canonical, so that a symbolic link stays a link
-    unsigned handles = 0;       // guarded by tableLock_
+    std::filesystem::path path;      // canonical: the key of the file, and where it is read
+    std::filesystem::path writePath; // as opened: a link on it is followed only when it is safe
+    unsigned handles = 0;            // guarded by tableLock_
 
     std::mutex storeLock;
     std::mutex lock; // guards the members below
@@ -35,7 +36,8 @@ namespace {
 
 // A profile that cannot be opened yields no handle; one that cannot be read as a profile is kept
 // under another name and replaced by an empty one, so that nothing overwrites what it held.
-bool loadImage(const std::filesystem::path& path, ProfileImage& image, std::filesystem::path& keptAside) {
+bool loadImage(const std::filesystem::path& path, const std::filesystem::path& writePath, ProfileImage& image,
+               std::filesystem::path& keptAside) {
     Bytes bytes;
     mode_t mode = 0600;
     switch (readWholeFile(path, bytes)) {
@@ -43,6 +45,9 @@ bool loadImage(const std::filesystem::path& path, ProfileImage& image, std::file
     case ReadStatus::Missing: break;
     case ReadStatus::Read: {
         ParseResult parsed = parseProfile(bytes);
+        // Every profile written has a header: an empty file is one whose content was lost (a
+        // crash before its data reached the disk), and the caller may know where to find it.
+        if (bytes.empty()) parsed.error = "empty file";
         if (parsed.ok()) {
             image = std::move(parsed.image);
             return true;
@@ -58,7 +63,7 @@ bool loadImage(const std::filesystem::path& path, ProfileImage& image, std::file
         break;
     }
     }
-    return replaceFile(path, serializeProfile(image), mode);
+    return replaceFile(writePath, serializeProfile(image), mode);
 }
 
 } // namespace
@@ -79,12 +84,14 @@ ProfileService::~ProfileService() {
         store(*profile);
 }
 
-ProfileService::SharedPtr ProfileService::sharedFor(const std::filesystem::path& path) {
+ProfileService::SharedPtr ProfileService::sharedFor(const std::filesystem::path& path,
+                                                    const std::filesystem::path& writePath) {
     auto known = files_.find(path.string());
     if (known != files_.end()) return known->second;
     auto profile = std::make_shared<Shared>();
     profile->path = path;
-    if (!loadImage(path, profile->image, profile->keptAside)) return nullptr;
+    profile->writePath = writePath;
+    if (!loadImage(path, writePath, profile->image, profile->keptAside)) return nullptr;
     files_.emplace(path.string(), profile);
     return profile;
 }
@@ -97,7 +104,7 @@ HINI ProfileService::open(const std::filesystem::path& path) {
     std::filesystem::path canonical = std::filesystem::weakly_canonical(absolute, error);
     if (error) return NULLHANDLE;
     std::lock_guard table(tableLock_);
-    SharedPtr profile = sharedFor(canonical);
+    SharedPtr profile = sharedFor(canonical, absolute);
     if (!profile) return NULLHANDLE;
     do
         ++lastHandle_;
@@ -189,7 +196,7 @@ bool ProfileService::store(Shared& profile) {
         bytes = serializeProfile(profile.image);
         generation = profile.generation;
     }
-    bool written = replaceFile(profile.path, bytes);
+    bool written = replaceFile(profile.writePath, bytes);
     std::unique_lock guard(profile.lock);
     if (written) {
         profile.stored = generation;

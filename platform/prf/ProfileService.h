@@ -53,7 +53,7 @@ private:
     using SharedPtr = std::shared_ptr<Shared>;
 
     SharedPtr lookUp(HINI hini);
-    SharedPtr sharedFor(const std::filesystem::path& path);
+    SharedPtr sharedFor(const std::filesystem::path& path, const std::filesystem::path& writePath);
     bool store(Shared& profile);
     void forgetIfIdle(const SharedPtr& profile);
     void armFlusher();

@@ -2,6 +2,7 @@
 #include "platform/dos/Dos.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
+#include "tests/support/RootOnly.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -102,6 +104,78 @@ TEST_F(ReplaceFile, AFifoIsNeitherAFileNorADirectory) {
     FILESTATUS3 info{};
     ASSERT_EQ(DosQueryPathInfo((dir / "NOTE6").c_str(), FIL_STANDARD, &info, sizeof info), NO_ERROR);
     EXPECT_EQ(info.attrFile, FILE_SPECIAL);
+}
+
+// A link in the program directory is written through only when nobody but the user (or root)
+// could have made it or could change where it leads; otherwise nothing is written anywhere.
+TEST_F(ReplaceFile, OnlyALinkNobodyElseCanChangeIsWrittenThrough) {
+    struct Case {
+        const char* what;
+        bool needsRoot;
+        std::function<void(const fs::path& link, const fs::path& target)> plant;
+        APIRET expected;
+    };
+    constexpr uid_t other = 65534;
+    const std::vector<Case> cases = {
+        {"the user's link into the user's folder", false, [](const fs::path&, const fs::path&) {}, NO_ERROR},
+        {"the user's link into a folder anyone can write", false,
+         [](const fs::path&, const fs::path& target) { ::chmod(target.parent_path().c_str(), 0777); },
+         ERROR_NOT_OWNER},
+        {"the user's link into a folder the group can write", false,
+         [](const fs::path&, const fs::path& target) { ::chmod(target.parent_path().c_str(), 0775); },
+         ERROR_NOT_OWNER},
+        {"a link another user made", true,
+         [other](const fs::path& link, const fs::path&) {
+             ASSERT_EQ(::lchown(link.c_str(), other, other), 0);
+         },
+         ERROR_NOT_OWNER},
+        {"the user's link into another user's folder", true,
+         [other](const fs::path&, const fs::path& target) {
+             ASSERT_EQ(::chown(target.parent_path().c_str(), other, other), 0);
+         },
+         ERROR_NOT_OWNER},
+        {"the user's link through a link another user made", true,
+         [other](const fs::path& link, const fs::path& target) {
+             const fs::path hop = link.parent_path() / "hop";
+             fs::create_symlink(target.parent_path(), hop);
+             ASSERT_EQ(::lchown(hop.c_str(), other, other), 0);
+             fs::remove(link);
+             fs::create_symlink(hop / target.filename(), link);
+         },
+         ERROR_NOT_OWNER},
+    };
+    int row = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0) {
+            if (RunningInCi()) ADD_FAILURE() << "CI runs as root, yet this runs as uid " << ::geteuid();
+            continue;
+        }
+        const fs::path place = dir / std::to_string(++row);
+        fs::create_directories(place / "kept");
+        ::chmod((place / "kept").c_str(), 0700);
+        const fs::path target = place / "kept" / "NOTE1";
+        writeFile(target, "old");
+        fs::create_symlink(target, place / "NOTE1");
+        c.plant(place / "NOTE1", target);
+        EXPECT_EQ(replace(place / "NOTE1", "new"), c.expected);
+        EXPECT_EQ(readFile(target), c.expected == NO_ERROR ? "new" : "old");
+        EXPECT_TRUE(fs::is_symlink(place / "NOTE1"));
+        EXPECT_EQ(DosQueryStoredFile((place / "NOTE1").c_str()), c.expected);
+    }
+}
+
+// What a start may do with a note's file, said without reading it.
+TEST_F(ReplaceFile, AStoredFileSaysWhetherItCanBeRead) {
+    writeFile(dir / "plain", "text");
+    ::mkfifo((dir / "fifo").c_str(), 0600);
+    fs::create_symlink(dir / "unmounted" / "NOTE1", dir / "dangling");
+    fs::create_directories(dir / "folder");
+    EXPECT_EQ(DosQueryStoredFile((dir / "plain").c_str()), NO_ERROR);
+    EXPECT_EQ(DosQueryStoredFile((dir / "missing").c_str()), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(DosQueryStoredFile((dir / "folder").c_str()), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(DosQueryStoredFile((dir / "fifo").c_str()), ERROR_OPEN_FAILED);
+    EXPECT_EQ(DosQueryStoredFile((dir / "dangling").c_str()), ERROR_PATH_NOT_FOUND);
 }
 
 } // namespace

@@ -136,13 +136,18 @@ TEST(ProfileFile, AFlushReachesTheDiskAtOnce) {
     PrfCloseProfile(hini);
 }
 
-TEST(ProfileFile, EmptyFileIsAnEmptyProfile) {
+// Every profile written has a header: a file of no bytes lost its content, and whoever opened it
+// may know where that content lives (the notes in their files), so it counts as damaged.
+TEST(ProfileFile, AnEmptyFileIsKeptAsideAsADamagedOne) {
     prftest::TempDir dir;
     prftest::writeBytes(dir / "MEMOLEAF.INI", {});
     HINI hini = open(dir / "MEMOLEAF.INI");
     ASSERT_NE(hini, NULLHANDLE);
+    char kept[512] = {};
+    ASSERT_TRUE(PrfQueryDamagedCopy(hini, kept, sizeof kept));
+    EXPECT_EQ(fs::file_size(kept), 0u);
     EXPECT_TRUE(PrfCloseProfile(hini));
-    EXPECT_EQ(dir.names(), std::vector<std::string>{"MEMOLEAF.INI"});
+    EXPECT_TRUE(imageOnDisk(dir / "MEMOLEAF.INI").apps().empty()) << "a sound empty profile took its place";
 }
 
 TEST(ProfileFile, BurstOfWritesReachesTheDiskOnceWithoutClose) {

@@ -65,9 +65,10 @@ const StringRow strings[] = {
     {31, "", ""},
     {32, "Memoleaf - Storage", "Memoleaf - Speichern"},
     {33,
-     "A note could not be saved. Its text stays in the note and is saved again at the next chance. File: ",
-     "Eine Notiz konnte nicht gespeichert werden. Ihr Text bleibt in der Notiz und wird bei nächster "
-     "Gelegenheit erneut gespeichert. Datei: "},
+     "A note could not be saved. Its text stays in the note, and memoleaf tries to save it again every few "
+     "seconds until it succeeds. File: ",
+     "Eine Notiz konnte nicht gespeichert werden. Ihr Text bleibt in der Notiz, und Memoleaf versucht alle "
+     "paar Sekunden erneut, ihn zu speichern. Datei: "},
     {34,
      "These notes did not fit into the INI file and were cut there. Their full texts are kept in these "
      "files:",
@@ -86,6 +87,46 @@ const StringRow strings[] = {
     {40, "This file exists already. Do you want to replace it?",
      "Diese Datei gibt es schon. Soll sie ersetzt werden?"},
     {41, "Print to File", "In Datei drucken"},
+    {42,
+     "These notes could not be read and were not loaded. Nothing of theirs is changed or removed, and a "
+     "later start that can read them loads them as usual:",
+     "Diese Notizen konnten nicht gelesen werden und wurden nicht geladen. Nichts davon wird geändert oder "
+     "entfernt; ein späterer Start, der sie lesen kann, lädt sie wie gewohnt:"},
+    {43, "no permission to read it", "keine Berechtigung zum Lesen"},
+    {44, "not a plain file (a FIFO, socket or device)",
+     "keine gewöhnliche Datei (ein FIFO, Socket oder Gerät)"},
+    {45, "a link to a file that is missing (a disk that is not mounted?)",
+     "ein Verweis auf eine fehlende Datei (ein nicht eingehängter Datenträger?)"},
+    {46,
+     "a link that memoleaf does not follow: another user made it, or its target lies where another user "
+     "could change it",
+     "ein Verweis, dem Memoleaf nicht folgt: ein anderer Benutzer hat ihn angelegt, oder sein Ziel liegt, wo "
+     "andere es ändern können"},
+    {47, "it could not be read", "sie konnte nicht gelesen werden"},
+    {48,
+     "Memoleaf is closing, but these notes could not be saved. If the disk is full, free some space now. "
+     "Press OK to try once more; a text that still cannot be saved goes to a rescue copy outside the program "
+     "directory.",
+     "Memoleaf wird beendet, aber diese Notizen ließen sich nicht speichern. Ist der Datenträger voll, "
+     "schaffen Sie jetzt Platz. OK versucht es noch einmal; was dann noch scheitert, kommt in eine "
+     "Rettungskopie außerhalb des Programmverzeichnisses."},
+    {49,
+     "These notes could still not be saved. Their texts are kept in these rescue copies, and the next start "
+     "of memoleaf in this directory brings them back:",
+     "Diese Notizen ließen sich immer noch nicht speichern. Ihre Texte stehen in diesen Rettungskopien, und "
+     "der nächste Start von Memoleaf in diesem Verzeichnis holt sie zurück:"},
+    {50,
+     "These notes could not be saved, and no rescue copy could be made either. Their latest changes are "
+     "lost:",
+     "Diese Notizen ließen sich nicht speichern, und auch eine Rettungskopie war nicht möglich. Ihre letzten "
+     "Änderungen sind verloren:"},
+    {51,
+     "These notes were brought back from the rescue copies memoleaf made when it could not save them as it "
+     "closed:",
+     "Diese Notizen wurden aus den Rettungskopien zurückgeholt, die Memoleaf beim Beenden anlegte, weil sie "
+     "sich nicht speichern ließen:"},
+    {52, " as a new note, since the stored note had changed",
+     " als neue Notiz, da sich die gespeicherte Notiz geändert hatte"},
     // The tray's menu.
     {100, "~Font Palette", "~Schriftpalette"},
     {101, "~Color Palette", "~Farbpalette"},

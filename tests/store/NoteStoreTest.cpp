@@ -2,20 +2,26 @@
 // the faults a crash, a full disk or a damaged file must not turn into lost text.
 #include "tests/note/NoteFixture.h"
 
+#include "core/Strings.h"
 #include "platform/prf/Prf.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/SwitchList.h"
 #include "store/NoteNames.h"
+#include "store/RescueCopies.h"
 #include "store/Settings.h"
 #include "store/StorageWarning.h"
 #include "store/StoreSwitch.h"
 #include "store/TextStores.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileText.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/RootOnly.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 
@@ -276,20 +282,166 @@ TEST_F(NoteStore, AFileThatIsNotUtf8IsReadAsCodePage850AndWrittenBackAsUtf8) {
                                  "e aus OS/2\r\n\xC3\xA4\xC3\xB6\xC3\xBC");
 }
 
-TEST_F(NoteStore, ATextThatCannotBeReadIsNeverSavedAsEmpty) {
-    ASSERT_EQ(::mkfifo(file(4).c_str(), 0600), 0);
-    PrfWriteProfileString(Profile, "NOTE4", "CreationDate", "1.2.1999");
-    MaxNoteNumber = 4;
-    LoadAllNotes();
-    NoteRecord* note = GetNote(4);
-    ASSERT_NE(note, nullptr);
-    EXPECT_TRUE(note->TextNotLoaded);
-    SaveNote(*note);
-    restart();
-    EXPECT_TRUE(appExists(4)) << "the shutdown's save kept it";
+// How a stored note's file can be there and yet unreadable, and how it becomes readable again
+// (holding "kept"), as a disk mounted again or a link mended would make it.
+struct UnreadableCase {
+    const char* what;
+    ULONG reason; // the string that says why
+    bool asOtherUser;
+    std::function<void(const fs::path&)> plant;
+    std::function<void(const fs::path&)> mend;
+};
+
+constexpr uid_t OtherUid = 65534;
+
+// Another user's effective id while in scope: root's 0600 files are then another user's.
+class AsOtherUser {
+public:
+    explicit AsOtherUser(bool active) : active_(active && ::seteuid(OtherUid) == 0) {}
+    ~AsOtherUser() {
+        if (active_) ::seteuid(0);
+    }
+    AsOtherUser(const AsOtherUser&) = delete;
+    AsOtherUser& operator=(const AsOtherUser&) = delete;
+
+private:
+    bool active_;
+};
+
+// What is at a path, to see that nothing replaced, wrote or removed it.
+std::string stateOf(const fs::path& path) {
     struct stat info {};
-    ASSERT_EQ(::lstat(file(4).c_str(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    if (::lstat(path.c_str(), &info) != 0) return "missing";
+    std::string state = std::to_string(info.st_mode) + " uid " + std::to_string(info.st_uid);
+    if (S_ISLNK(info.st_mode)) return state + " -> " + fs::read_symlink(path).string();
+    if (S_ISREG(info.st_mode)) return state + " " + readFile(path);
+    return state;
+}
+
+class UnreadableNotes : public NoteStore {
+protected:
+    void useDirectory(const std::string& name) {
+        discardNotes();
+        PrfCloseProfile(Profile);
+        const fs::path dir = directory / name;
+        fs::create_directories(dir);
+        ProgramDirectory = dir.string() + "/";
+        Profile = PrfOpenProfile(AnchorBlock, (ProgramDirectory + "MEMOLEAF.INI").c_str());
+    }
+    static fs::path noteFile(LONG n) { return fs::path(ProgramDirectory) / NoteFileName(n); }
+
+    // Notes 1 and 5 cannot be read, note 3 can: the start loads 3 only, says once which and why,
+    // keeps 1 and 5 from new notes, and the run writes and removes nothing of theirs; a start that
+    // can read them loads them.
+    void check(const UnreadableCase& c) {
+        SCOPED_TRACE(c.what);
+        useDirectory(c.what);
+        for (LONG n : {1, 5}) {
+            c.plant(noteFile(n));
+            PrfWriteProfileString(Profile, NoteAppName(n).c_str(), "CreationDate", "1.2.1999");
+        }
+        writeFile(noteFile(3), "three");
+        MaxNoteNumber = 5;
+        const std::string before1 = stateOf(noteFile(1)), before5 = stateOf(noteFile(5));
+        WinTestResetHooks();
+        WinTestSetMessageBoxAnswers({MBID_OK});
+        {
+            AsOtherUser other(c.asOtherUser);
+            LoadAllNotes();
+        }
+        EXPECT_FALSE(NoteExists(1) || NoteExists(5)) << "not loaded";
+        EXPECT_TRUE(NoteExists(3));
+        EXPECT_EQ(Notes.lowestFreeNumber(), 2) << "a new note never takes an unreadable note's number";
+        ShowPendingStorageWarnings();
+        ASSERT_EQ(WinTestShownLog().size(), 1u) << "told once";
+        const std::string told = WinTestShownLog()[0].text;
+        EXPECT_NE(told.find(noteFile(1).string() + ": " + LoadResString(c.reason)), std::string::npos)
+            << told;
+        EXPECT_NE(told.find(noteFile(5).string()), std::string::npos) << told;
+
+        // The rest of the run: an edit, a new note, a store switch's rebuild, the exit.
+        type(GetNote(3), "+");
+        GetNote(3)->TextChanged = true;
+        SaveNote(*GetNote(3));
+        NoteRecord* fresh = build(Notes.lowestFreeNumber());
+        type(fresh, "two");
+        fresh->TextChanged = true;
+        SaveNote(*fresh);
+        RebuildAllNotes();
+        drainQueue();
+        EXPECT_EQ(WinTestShownLog().size(), 1u) << "the rebuild does not tell again";
+        for (LONG n = 1; n <= MaxNoteNumber; ++n)
+            DisposeObject(GetNote(n));
+        ASSERT_TRUE(PrfFlushProfile(Profile));
+        EXPECT_EQ(stateOf(noteFile(1)), before1);
+        EXPECT_EQ(stateOf(noteFile(5)), before5);
+        EXPECT_TRUE(appExists(1) && appExists(5)) << "their profile data stays";
+        LONG bound = 0;
+        ULONG cb = sizeof bound;
+        PrfQueryProfileData(Profile, "Memoleaf", "MaxNoteNumber", &bound, &cb);
+        EXPECT_GE(bound, 5) << "the next start still looks for note 5";
+
+        c.mend(noteFile(1));
+        c.mend(noteFile(5));
+        restart();
+        ASSERT_TRUE(NoteExists(1) && NoteExists(5));
+        EXPECT_EQ(text(GetNote(1)), "kept");
+        EXPECT_EQ(text(GetNote(5)), "kept");
+        EXPECT_EQ(text(GetNote(2)), "two");
+        EXPECT_EQ(text(GetNote(3)), "three+");
+    }
+};
+
+TEST_F(UnreadableNotes, AreNotLoadedNorTouchedAndComeBackOnceReadable) {
+    const std::vector<UnreadableCase> cases = {
+        {"a FIFO", 44, false, [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         [](const fs::path& p) {
+             fs::remove(p);
+             writeFile(p, "kept");
+         }},
+        {"a link to a disk not mounted", 45, false,
+         [](const fs::path& p) { fs::create_symlink(p.parent_path() / "disk" / p.filename(), p); },
+         [](const fs::path& p) {
+             fs::create_directories(p.parent_path() / "disk");
+             writeFile(p.parent_path() / "disk" / p.filename(), "kept");
+         }},
+        {"a link into a folder others can change", 46, false,
+         [](const fs::path& p) {
+             const fs::path shared = p.parent_path() / "shared";
+             fs::create_directories(shared);
+             ::chmod(shared.c_str(), 0777);
+             writeFile(shared / p.filename(), "kept");
+             fs::create_symlink(shared / p.filename(), p);
+         },
+         [](const fs::path& p) { ::chmod((p.parent_path() / "shared").c_str(), 0755); }},
+    };
+    for (const UnreadableCase& c : cases)
+        check(c);
+}
+
+TEST_F(UnreadableNotes, OfAnotherUserAreNotLoadedNorTouched) {
+    REQUIRE_ROOT("files and links of another user");
+    const std::vector<UnreadableCase> cases = {
+        {"a file of another user, mode 0600", 43, true,
+         [](const fs::path& p) {
+             writeFile(p, "kept");
+             ::chmod(p.c_str(), 0600);
+         },
+         [](const fs::path&) {}},
+        {"a link another user made", 46, false,
+         [](const fs::path& p) {
+             fs::create_directories(p.parent_path() / "real");
+             writeFile(p.parent_path() / "real" / p.filename(), "kept");
+             fs::create_symlink(p.parent_path() / "real" / p.filename(), p);
+             ASSERT_EQ(::lchown(p.c_str(), OtherUid, OtherUid), 0);
+         },
+         [](const fs::path& p) {
+             fs::remove(p);
+             fs::create_symlink(p.parent_path() / "real" / p.filename(), p);
+         }},
+    };
+    for (const UnreadableCase& c : cases)
+        check(c);
 }
 
 TEST_F(NoteStore, ASaveWhileTheRecordIsDisposedNeverEmptiesTheNote) {
@@ -377,24 +529,218 @@ TEST_F(NoteStore, ATextLeftInTheOtherStoreByACutShortSwitchIsTakenFromThere) {
     }
 }
 
-TEST_F(NoteStore, ADamagedProfileLeavesTheNotesInTheirFilesToBeLoaded) {
-    writeFile(file(3), "three");
-    writeFile(file(7), "seven");
-    writeFile(directory / "NOTE07", "not a note name");
+// A profile with no header at all (a crash lost its content) is as damaged as one of garbage.
+TEST_F(NoteStore, ADamagedOrEmptiedProfileLeavesTheNotesInTheirFilesToBeLoaded) {
+    for (const std::string profile : {"this is no profile", ""}) {
+        SCOPED_TRACE(profile.empty() ? "empty" : "garbage");
+        discardNotes();
+        for (const auto& entry : fs::directory_iterator(directory))
+            fs::remove(entry.path());
+        writeFile(file(3), "three");
+        writeFile(file(7), "seven");
+        writeFile(directory / "NOTE07", "not a note name");
+        PrfCloseProfile(Profile);
+        writeFile(directory / "MEMOLEAF.INI", profile);
+        Profile = PrfOpenProfile(AnchorBlock, (ProgramDirectory + "MEMOLEAF.INI").c_str());
+        ReadGlobalSettings();
+        WinTestResetHooks();
+        WinTestSetMessageBoxAnswers({MBID_OK});
+        LoadAllNotes();
+        EXPECT_EQ(NoteCount, 2);
+        ASSERT_TRUE(NoteExists(3) && NoteExists(7));
+        EXPECT_EQ(text(GetNote(3)), "three");
+        EXPECT_EQ(text(GetNote(7)), "seven");
+        EXPECT_TRUE(WinTestShownLog().empty()) << "shown once start-up is over";
+        ShowPendingStorageWarnings();
+        ASSERT_EQ(WinTestShownLog().size(), 1u);
+        EXPECT_NE(WinTestShownLog()[0].text.find("MEMOLEAF.INI.corrupt-"), std::string::npos);
+    }
+}
+
+TEST_F(NoteStore, AnEmptyProfileWithNoNoteBesideItIsANewOne) {
     PrfCloseProfile(Profile);
-    writeFile(directory / "MEMOLEAF.INI", "this is no profile");
+    writeFile(directory / "MEMOLEAF.INI", "");
     Profile = PrfOpenProfile(AnchorBlock, (ProgramDirectory + "MEMOLEAF.INI").c_str());
-    ReadGlobalSettings();
     WinTestSetMessageBoxAnswers({MBID_OK});
     LoadAllNotes();
-    EXPECT_EQ(NoteCount, 2);
-    ASSERT_TRUE(NoteExists(3) && NoteExists(7));
-    EXPECT_EQ(text(GetNote(3)), "three");
-    EXPECT_EQ(text(GetNote(7)), "seven");
-    EXPECT_TRUE(WinTestShownLog().empty()) << "shown once start-up is over";
+    ShowPendingStorageWarnings();
+    EXPECT_TRUE(NoteExists(1));
+    EXPECT_TRUE(WinTestShownLog().empty());
+    for (const auto& entry : fs::directory_iterator(directory))
+        EXPECT_EQ(entry.path().filename().string().find(".corrupt-"), std::string::npos) << entry.path();
+}
+
+// A file size limit fails every write, as a full disk does; nothing but the timer saves again.
+TEST_F(NoteStore, AFailedSaveIsTriedAgainEveryFewSecondsUntilItSucceeds) {
+    NoteRecord* note = typed(1, "old text");
+    SaveNote(*note);
+    type(note, " and new");
+    note->TextChanged = true;
+    WinTestSetMessageBoxAnswers({MBID_OK, MBID_OK});
+    {
+        const FileSizeLimit limit(4);
+        SaveNote(*note);
+        // Long enough for a retry to meet the limit too.
+        PumpUntil(
+            AnchorBlock, [] { return false; }, std::chrono::milliseconds(NoteSaveRetryDelay + 500));
+    }
+    EXPECT_EQ(readFile(file(1)), "old text");
+    EXPECT_TRUE(PumpUntil(
+        AnchorBlock, [&] { return readFile(file(1)) == "old text and new"; },
+        std::chrono::milliseconds(3 * NoteSaveRetryDelay)))
+        << "saved without another edit";
+    EXPECT_FALSE(note->TextChanged);
+    EXPECT_EQ(WinTestShownLog().size(), 1u) << "told once";
+}
+
+// A small file system of the test's own holds the program directory; the rescue folder lies
+// outside it.
+class FullDiskAtExit : public NoteStore {
+protected:
+    void SetUp() override {
+        NoteStore::SetUp();
+        if (::geteuid() != 0) return;
+        PrfCloseProfile(Profile);
+        disk = directory / "disk";
+        fs::create_directories(disk);
+        mounted = ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=256k") == 0;
+        ProgramDirectory = disk.string() + "/";
+        Profile = PrfOpenProfile(AnchorBlock, (ProgramDirectory + "MEMOLEAF.INI").c_str());
+        const char* old = std::getenv("XDG_STATE_HOME");
+        oldStateHome = old ? std::optional<std::string>(old) : std::nullopt;
+        ::setenv("XDG_STATE_HOME", (directory / "state").c_str(), 1);
+    }
+    void TearDown() override {
+        if (oldStateHome)
+            ::setenv("XDG_STATE_HOME", oldStateHome->c_str(), 1);
+        else
+            ::unsetenv("XDG_STATE_HOME");
+        if (mounted) ::umount2(disk.c_str(), MNT_DETACH);
+        NoteStore::TearDown();
+    }
+
+    void fill() {
+        std::ofstream filler(disk / "filler", std::ios::binary);
+        const std::string block(4096, 'x');
+        while (filler.write(block.data(), block.size()))
+            ;
+    }
+    void makeRoom() { fs::remove(disk / "filler"); }
+
+    // The exit as the program runs it: every note saved for its disposal, then one more try after
+    // the box, answered as given.
+    void exitWith(std::vector<ULONG> answers) {
+        WinTestResetHooks();
+        WinTestSetMessageBoxAnswers(std::move(answers));
+        for (LONG n = 1; n <= MaxNoteNumber; ++n)
+            if (NoteRecord* note = GetNote(n)) SaveNoteForDisposal(*note);
+    }
+    // The next start: the notes of the last run gone, the profile opened anew.
+    void nextStart() {
+        for (LONG n = 1; n <= MaxNoteNumber; ++n)
+            DisposeObject(GetNote(n));
+        WinTestResetHooks();
+        WinTestSetMessageBoxAnswers({MBID_OK});
+        restart();
+    }
+    NoteRecord* savedThenEditedOnAFullDisk(LONG n, const std::string& saved, const std::string& added) {
+        NoteRecord* note = typed(n, saved);
+        SaveNote(*note);
+        fill();
+        type(note, added);
+        note->TextChanged = true;
+        return note;
+    }
+    std::vector<std::string> shownTexts() const {
+        std::vector<std::string> texts;
+        for (const TestShownWindow& shown : WinTestShownLog())
+            texts.push_back(shown.text);
+        return texts;
+    }
+    std::vector<fs::path> rescueCopies() const {
+        std::vector<fs::path> copies;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(RescueDirectory(), error))
+            if (entry.path().extension() != ".was" && entry.path().filename().string().starts_with("NOTE"))
+                copies.push_back(entry.path());
+        return copies;
+    }
+
+    fs::path disk;
+    bool mounted = false;
+    std::optional<std::string> oldStateHome;
+};
+
+TEST_F(FullDiskAtExit, RoomMadeBeforeTheBoxIsAnsweredSavesTheNote) {
+    REQUIRE_ROOT("a small file system of the test's own");
+    ASSERT_TRUE(mounted);
+    savedThenEditedOnAFullDisk(1, "saved", ", edited");
+    exitWith({MBID_OK});
+    makeRoom();
+    SaveOrRescueAtExit();
+    EXPECT_EQ(readFile(disk / "NOTE1"), "saved, edited");
+    ASSERT_EQ(WinTestShownLog().size(), 1u);
+    const std::string asked = WinTestShownLog()[0].text;
+    EXPECT_NE(asked.find(ProgramDirectory + "NOTE1"), std::string::npos) << asked;
+    EXPECT_EQ(asked.find("every few seconds"), std::string::npos)
+        << "no promise an ending program cannot keep";
+    EXPECT_TRUE(rescueCopies().empty());
+}
+
+TEST_F(FullDiskAtExit, ATextThatStillCannotBeSavedIsRescuedAndComesBackAtTheNextStart) {
+    REQUIRE_ROOT("a small file system of the test's own");
+    ASSERT_TRUE(mounted);
+    savedThenEditedOnAFullDisk(2, "saved", ", edited");
+    exitWith({MBID_OK, MBID_OK});
+    SaveOrRescueAtExit();
+    EXPECT_EQ(readFile(disk / "NOTE2"), "saved") << "the old copy stays whole";
+    const std::vector<fs::path> copies = rescueCopies();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(readFile(copies[0]), "saved, edited");
+    EXPECT_TRUE(copies[0].string().starts_with((directory / "state" / "memoleaf" / "rescue").string()));
+    const std::vector<std::string> shown = shownTexts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].find(copies[0].string()), std::string::npos) << "the box names the copy: " << shown[1];
+
+    makeRoom();
+    nextStart();
+    ASSERT_TRUE(NoteExists(2));
+    EXPECT_EQ(text(GetNote(2)), "saved, edited") << "back in its own note, which did not change";
+    EXPECT_EQ(readFile(disk / "NOTE2"), "saved, edited");
+    EXPECT_EQ(NoteCount, 1);
+    EXPECT_TRUE(rescueCopies().empty()) << "the copy goes once its text is stored";
     ShowPendingStorageWarnings();
     ASSERT_EQ(WinTestShownLog().size(), 1u);
-    EXPECT_NE(WinTestShownLog()[0].text.find("MEMOLEAF.INI.corrupt-"), std::string::npos);
+    EXPECT_NE(WinTestShownLog()[0].text.find(copies[0].string()), std::string::npos);
+}
+
+TEST_F(FullDiskAtExit, ARescuedTextWhoseNoteChangedSinceComesBackAsANewNote) {
+    REQUIRE_ROOT("a small file system of the test's own");
+    ASSERT_TRUE(mounted);
+    savedThenEditedOnAFullDisk(1, "saved", ", edited");
+    exitWith({MBID_OK, MBID_OK});
+    SaveOrRescueAtExit();
+    ASSERT_EQ(rescueCopies().size(), 1u);
+    makeRoom();
+    writeFile(disk / "NOTE1", "changed elsewhere");
+    nextStart();
+    ASSERT_TRUE(NoteExists(1) && NoteExists(2));
+    EXPECT_EQ(text(GetNote(1)), "changed elsewhere");
+    EXPECT_EQ(text(GetNote(2)), "saved, edited");
+    EXPECT_TRUE(rescueCopies().empty());
+}
+
+// Without any place for a rescue copy, the box says the changes are lost, as they are.
+TEST_F(FullDiskAtExit, WithoutRoomForARescueCopyTheBoxSaysTheChangesAreLost) {
+    REQUIRE_ROOT("a small file system of the test's own");
+    ASSERT_TRUE(mounted);
+    savedThenEditedOnAFullDisk(1, "saved", ", edited");
+    ::setenv("XDG_STATE_HOME", (disk / "state").c_str(), 1);
+    exitWith({MBID_OK, MBID_OK});
+    SaveOrRescueAtExit();
+    const std::vector<std::string> shown = shownTexts();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_NE(shown[1].find(LoadResString(50)), std::string::npos) << shown[1];
 }
 
 } // namespace

@@ -120,16 +120,21 @@ TEST(StoreProcess, TheXConnectionClosingStillSavesTheNotesAndTheProfile) {
     EXPECT_EQ(readFile(dir.path() / "NOTE1"), "text");
 }
 
-TEST(StoreProcess, AProfileThatIsNoPlainFileIsLeftAloneAndTheStartEnds) {
-    for (const char* kind : {"fifo", "directory"}) {
+TEST(StoreProcess, AProfileThatIsNoPlainFileOrAPlantedLinkIsLeftAloneAndTheStartEnds) {
+    for (const std::string kind : {"fifo", "directory", "link"}) {
         SCOPED_TRACE(kind);
         ProgramDirectory dir;
         const fs::path ini = dir.path() / "MEMOLEAF.INI";
-        const bool fifo = std::string(kind) == "fifo";
-        if (fifo) {
+        const fs::path shared = dir.path().parent_path() / "shared";
+        if (kind == "fifo") {
             ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0);
-        } else {
+        } else if (kind == "directory") {
             fs::create_directory(ini);
+        } else {
+            // Into a folder anyone may change: whoever can, decides where the saves go.
+            fs::create_directory(shared);
+            ::chmod(shared.c_str(), 0777);
+            fs::create_symlink(shared / "notes.ini", ini);
         }
         dir.expectInErrors("MEMOLEAF.INI");
         const pid_t pid = dir.startMemoleaf();
@@ -139,8 +144,10 @@ TEST(StoreProcess, AProfileThatIsNoPlainFileIsLeftAloneAndTheStartEnds) {
         EXPECT_NE(said.find(ini.string()), std::string::npos) << said;
         struct stat info {};
         ASSERT_EQ(::lstat(ini.c_str(), &info), 0);
-        EXPECT_TRUE(fifo ? S_ISFIFO(info.st_mode) : S_ISDIR(info.st_mode));
-        EXPECT_TRUE(fifo || fs::is_empty(ini));
+        const bool left = kind == "fifo"        ? S_ISFIFO(info.st_mode)
+                          : kind == "directory" ? S_ISDIR(info.st_mode) && fs::is_empty(ini)
+                                                : S_ISLNK(info.st_mode) && fs::is_empty(shared);
+        EXPECT_TRUE(left) << "left as it was, nothing written through it";
     }
 }
 
