@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -24,6 +25,22 @@ constexpr USHORT DragItemId = 1;
 constexpr PCSZ DragRendering = "<DRM_OS2FILE,DRF_OEMTEXT>";
 
 const MRESULT NoDrop = MRFROM2SHORT(DOR_NODROP, 0);
+
+// How often the files handed to other programs are looked at, and how long they are kept.
+constexpr ULONG OfferedWatchMs = 250;
+constexpr auto OfferedKeep = std::chrono::minutes(3);
+
+ULONG rgbOf(HWND editor, ULONG presParam, const RGBColor& standard) {
+    RGBColor colour = standard;
+    WinQueryPresParam(editor, presParam, 0, nullptr, sizeof colour, &colour, 0);
+    return (ULONG{colour.red} << 16) | (ULONG{colour.green} << 8) | colour.blue;
+}
+
+// The drag image's colours: the note's own.
+SIZEL tileColours(const NoteRecord& note) {
+    return {static_cast<LONG>(rgbOf(note.EditWindow, PP_BACKGROUNDCOLOR, StandardBack)),
+            static_cast<LONG>(rgbOf(note.EditWindow, PP_FOREGROUNDCOLOR, StandardText))};
+}
 
 // The whole name behind a string handle; false when it is longer than a path may be here.
 bool wholeName(HSTR hstr, std::string& name) {
@@ -64,14 +81,18 @@ void showMessage(ULONG text, ULONG title, const std::vector<std::string>& names,
 
 } // namespace
 
+ListDragDrop::ListDragDrop(NoteListWindow& list) : list_(list) {
+    // What a process that ended during a drag left for its target.
+    drg::SweepDragFiles();
+}
+
 ListDragDrop::~ListDragDrop() {
-    if (!SourceDragInfo) return;
-    removeDragFile();
-    freeSourceInfo();
+    if (!offered_.empty()) WinStopTimer(AnchorBlock, list_.ListBox, DragFileTimerId);
+    if (SourceDragInfo) freeSourceInfo();
 }
 
 void ListDragDrop::BeginDrag() {
-    // One conversation at a time: the file of the last one may still be read.
+    // One conversation at a time: the target of the last one may still be busy with it.
     if (Dragging || SourceDragInfo) return;
     if (NoteRecord* note = GetNote(list_.SelectedNote())) startDrag(*note);
 }
@@ -80,9 +101,12 @@ void ListDragDrop::startDrag(NoteRecord& note) {
     DragIndex = note.NoteNumber;
     DragName = NoteName(note);
     SaveNote(note);
-    // An empty note, or one whose text could not be written whole, has nothing to offer.
-    written_ = SaveNoteTextToFile(note, DragName) == TextSaveResult::Written;
-    if (!written_) {
+    // The whole text, also beyond what the profile store can hold; an empty note offers nothing.
+    const std::string text = ExportEditorText(note.EditWindow, MLFIE_CFTEXT);
+    if (!text.empty()) dragFile_ = drg::DragFile::create(DragName, text);
+    if (!dragFile_) {
+        if (!text.empty())
+            std::fprintf(stderr, "memoleaf: no file could be made to drag %s out\n", DragName.c_str());
         DragIndex = NoNote;
         return;
     }
@@ -92,23 +116,25 @@ void ListDragDrop::startDrag(NoteRecord& note) {
     item.ulItemID = DragItemId;
     item.hstrType = DrgAddStrHandle(DRT_TEXT);
     item.hstrRMF = DrgAddStrHandle(DragRendering);
-    item.hstrContainerName = DrgAddStrHandle(ProgramDirectory.c_str());
+    item.hstrContainerName = DrgAddStrHandle((dragFile_->directory() + "/").c_str());
     item.hstrSourceName = DrgAddStrHandle(DragName.c_str());
     item.hstrTargetName = DrgAddStrHandle(DragName.c_str());
+    // The layer offers the move only when the user asks for one with the move key.
     item.fsSupportedOps = DO_COPYABLE | DO_MOVEABLE;
     DrgSetDragitem(SourceDragInfo, &item, sizeof item, 0);
-    const DRAGIMAGE image{
-        sizeof(DRAGIMAGE), 0, WinQuerySysPointer(HWND_DESKTOP, SPTR_FILE, FALSE), {0, 0}, DRG_ICON, 0, 0};
+    const HSTR headline = DrgAddStrHandle(NoteHeadline(note).c_str());
+    const DRAGIMAGE image{sizeof(DRAGIMAGE), 0, headline, tileColours(note), DRG_TEXTTILE, 0, 0};
     Dragging = true;
     const HWND target = DrgDrag(list_.ListBox, SourceDragInfo, &image, 1, VK_ENDDRAG, nullptr);
     Dragging = false;
+    DrgDeleteStrHandle(headline);
     dragReturned(target);
 }
 
-// A move waits for the target's end of the conversation, which says whether it succeeded.
+// A drop on another program ends with its DM_ENDCONVERSATION, which says how it went.
 void ListDragDrop::dragReturned(HWND target) {
     if (target || !SourceDragInfo) return;
-    removeDragFile();
+    dragFile_.reset();
     freeSourceInfo();
     DragIndex = NoNote;
     repaintList();
@@ -119,17 +145,49 @@ void ListDragDrop::EndConversation(MPARAM flags) {
     const ULONG result = ULONGFROMMP(flags);
     const bool succeeded = (result & DMFL_TARGETSUCCESSFUL) && !(result & DMFL_TARGETFAIL);
     const bool move = SourceDragInfo->usOperation == DO_MOVE;
-    removeDragFile();
-    if (succeeded && move && written_) {
-        if (const NoteRecord* note = GetNote(DragIndex))
-            WinPostMsg(note->FrameWindow, WM_COMMAND, MPFROMSHORT(IDM_CLOSE), 0);
-    }
+    if (dragFile_) keepOffered(succeeded && move ? DragIndex : NoNote);
     DragIndex = NoNote;
     freeSourceInfo();
 }
 
-void ListDragDrop::removeDragFile() {
-    std::remove((ProgramDirectory + DragName).c_str());
+// File managers confirm a drop at once and copy or move the file afterwards, so it stays. A
+// move deletes the note only once the file has really left: a target that failed, declined,
+// copied instead or never came leaves the note alone.
+void ListDragDrop::keepOffered(LONG moveOf) {
+    if (moveOf != NoNote && dragFile_->left()) {
+        dragFile_.reset();
+        deleteMoved(moveOf);
+        return;
+    }
+    if (offered_.empty()) WinStartTimer(AnchorBlock, list_.ListBox, DragFileTimerId, OfferedWatchMs);
+    offered_.push_back({std::move(dragFile_), moveOf, std::chrono::steady_clock::now() + OfferedKeep});
+}
+
+void ListDragDrop::WatchOfferedFiles() {
+    const auto now = std::chrono::steady_clock::now();
+    std::vector<LONG> moved;
+    std::erase_if(offered_, [&](const OfferedFile& offered) {
+        if (offered.moveOf != NoNote && offered.file->left()) {
+            moved.push_back(offered.moveOf);
+            return true;
+        }
+        return now >= offered.until;
+    });
+    if (offered_.empty()) WinStopTimer(AnchorBlock, list_.ListBox, DragFileTimerId);
+    for (const LONG n : moved)
+        deleteMoved(n);
+}
+
+void ListDragDrop::NoteRemoved(LONG n) {
+    if (DragIndex == n) DragIndex = NoNote;
+    for (OfferedFile& offered : offered_)
+        if (offered.moveOf == n) offered.moveOf = NoNote;
+}
+
+// Through the note's own Close & Delete, with whatever it asks first.
+void ListDragDrop::deleteMoved(LONG n) {
+    if (const NoteRecord* note = GetNote(n))
+        WinPostMsg(note->FrameWindow, WM_COMMAND, MPFROMSHORT(IDM_CLOSE), 0);
 }
 
 void ListDragDrop::freeSourceInfo() {

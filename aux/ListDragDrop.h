@@ -3,9 +3,12 @@
 // called from the list box's subclass procedure.
 #pragma once
 
+#include "platform/drg/DragFile.h"
 #include "platform/drg/Drg.h"
 #include "platform/win/Win.h"
 
+#include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,18 +20,25 @@ inline constexpr ULONG IDS_DROP_SKIPPED = 36;        // "These dropped files wer
 inline constexpr ULONG IDS_DROP_TITLE = 37;          // title of the two drop messages
 inline constexpr ULONG IDS_DROP_TRUNCATED = 38;      // "These files were longer than a note can take..."
 inline constexpr std::size_t DropPathLimit = 4095;   // longer names are refused, never cut
+inline constexpr ULONG DragFileTimerId = 0x4D44;     // watches the files handed to other programs
 
 class ListDragDrop {
 public:
-    explicit ListDragDrop(NoteListWindow& list) : list_(list) {}
+    explicit ListDragDrop(NoteListWindow& list);
     ~ListDragDrop();
     ListDragDrop(const ListDragDrop&) = delete;
     ListDragDrop& operator=(const ListDragDrop&) = delete;
 
     // WM_BEGINDRAG on the list box: drags the selected line's note out as a file.
     void BeginDrag();
-    // DM_ENDCONVERSATION from the target of a drag out.
+    // DM_ENDCONVERSATION from the target of a drag out. The file stays for the target, which may
+    // read or move it later; a move deletes the note once the file has left its directory.
     void EndConversation(MPARAM flags);
+    // WM_TIMER with DragFileTimerId: carries out the moves whose files were taken and removes the
+    // files whose time is up.
+    void WatchOfferedFiles();
+    // Note n is gone: a move still waiting for its file must not reach a later note n.
+    void NoteRemoved(LONG n);
     // The answer to DM_DRAGOVER.
     MRESULT DragOver(PDRAGINFO info) const;
     // DM_DROP: the drop is taken in and processed at WMU_DROPPED, once the source's drag call
@@ -47,10 +57,17 @@ public:
     std::string DragName;               // its file, relative to the program directory
 
 private:
+    // A file handed to another program, kept until it is taken or its time is up.
+    struct OfferedFile {
+        std::unique_ptr<drg::DragFile> file;
+        LONG moveOf; // the note to delete once the file has left; NoNote for a copy
+        std::chrono::steady_clock::time_point until;
+    };
+
     void startDrag(NoteRecord& note);
     void dragReturned(HWND target);
-    void endDrag(bool targetSucceeded);
-    void removeDragFile();
+    void keepOffered(LONG moveOf);
+    void deleteMoved(LONG n);
     void freeSourceInfo();
     void repaintList();
     // One dropped item: whether it became a note. Its name goes to the lists to tell the user.
@@ -61,8 +78,8 @@ private:
     void refuse(PDRAGINFO info);
 
     NoteListWindow& list_;
-    bool written_ = false;   // the drag file holds the note's whole text
-    bool succeeded_ = false; // the target reported success for the drag out
+    std::unique_ptr<drg::DragFile> dragFile_; // the file of the drag out, until its conversation ends
+    std::vector<OfferedFile> offered_;
     std::vector<std::string> skipped_, truncated_;
     std::vector<PDRAGINFO> queued_; // taken in at DM_DROP, not yet processed
     bool refused_ = false;          // the note limit refused the drop

@@ -164,7 +164,7 @@ void NoteListWindow::SetNoteLine(LONG n, const std::string& text) {
 void NoteListWindow::RemoveNoteLine(LONG n) {
     // A pending menu or drag must not reach a later note that gets the same number.
     if (MenuIndex == n) MenuIndex = NoNote;
-    if (DragState && DragState->DragIndex == n) DragState->DragIndex = NoNote;
+    if (DragState) DragState->NoteRemoved(n);
     const LONG index = LineOfNote(n);
     if (index < 0) return;
     lines_.erase(lines_.begin() + index);
@@ -275,6 +275,12 @@ MRESULT NoteListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         break;
     case WMU_DROPPED:
         if (drag) drag->Dropped(static_cast<PDRAGINFO>(PVOIDFROMMP(mp1)));
+        break;
+    case WM_TIMER:
+        if (drag && LONGFROMMP(mp1) == DragFileTimerId) {
+            drag->WatchOfferedFiles();
+            return 0;
+        }
         break;
     case WM_PRESPARAMCHANGED: presParamChanged(hwnd, ULONGFROMMP(mp1)); break;
     default: break;

@@ -4,17 +4,27 @@
 
 #include "platform/drg/DragTarget.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace drg {
 
+// What a DRG_TEXTTILE image shows.
+struct DragTile {
+    std::string text;
+    ULONG background; // 0xRRGGBB
+    ULONG foreground;
+};
+
 // One drag out of a window of this process, from DrgDrag until it returns.
 class DragSession {
 public:
-    DragSession(HWND source, PDRAGINFO info);
+    DragSession(HWND source, PDRAGINFO info, const DRAGIMAGE* images = nullptr, ULONG imageCount = 0);
 
     HWND source() const { return source_; }
+    // The first text tile among the drag's images, if it has one.
+    const std::optional<DragTile>& tile() const { return tile_; }
     // The files the items offer to other programs: container + source name of each DRM_OS2FILE item.
     std::vector<std::string> offeredFiles() const;
     // DO_COPYABLE / DO_MOVEABLE / DO_LINKABLE that every item supports.
@@ -39,6 +49,7 @@ private:
     HWND source_;
     PDRAGINFO info_;
     DragTarget target_;
+    std::optional<DragTile> tile_;
     HWND result_ = NULLHANDLE;
     bool outside_ = false;
     bool succeeded_ = false;

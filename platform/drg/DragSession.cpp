@@ -26,7 +26,16 @@ void setDragBackend(DragBackend* backend) {
     installedBackend.store(backend);
 }
 
-DragSession::DragSession(HWND source, PDRAGINFO info) : source_(source), info_(info), target_(info) {}
+DragSession::DragSession(HWND source, PDRAGINFO info, const DRAGIMAGE* images, ULONG imageCount)
+    : source_(source), info_(info), target_(info) {
+    for (ULONG i = 0; images && i < imageCount && !tile_; ++i) {
+        const DRAGIMAGE& image = images[i];
+        if (image.fl & DRG_TEXTTILE)
+            tile_ = DragTile{queryString(static_cast<HSTR>(image.hImage)),
+                             static_cast<ULONG>(image.sizlStretch.cx) & 0xFFFFFF,
+                             static_cast<ULONG>(image.sizlStretch.cy) & 0xFFFFFF};
+    }
+}
 
 std::vector<std::string> DragSession::offeredFiles() const {
     std::vector<std::string> files;
@@ -70,12 +79,12 @@ HWND DragSession::finish() {
 
 } // namespace drg
 
-HWND DrgDrag(HWND source, PDRAGINFO info, const DRAGIMAGE*, ULONG, LONG, PVOID) {
+HWND DrgDrag(HWND source, PDRAGINFO info, const DRAGIMAGE* images, ULONG imageCount, LONG, PVOID) {
     if (!drg::isLive(info) || !WinIsWindow(NULLHANDLE, source)) return NULLHANDLE;
     if (drg::dragging.exchange(true)) return NULLHANDLE; // one drag at a time, as the pointer is one
     info->hwndSource = source;
     info->usOperation = DO_DEFAULT;
-    drg::DragSession session(source, info);
+    drg::DragSession session(source, info, images, imageCount);
     if (drg::DragBackend* backend = drg::installedBackend.load())
         backend->run(session);
     else

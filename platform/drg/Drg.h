@@ -41,6 +41,9 @@ inline constexpr ULONG DMFL_TARGETFAIL = 0x0002;
 // Drag image kinds (DRAGIMAGE::fl).
 inline constexpr ULONG DRG_ICON = 0x0001;
 inline constexpr ULONG DRG_BITMAP = 0x0002;
+// This layer's own kind: a small tile of text. hImage is a string handle of the text,
+// sizlStretch.cx the tile's colour and sizlStretch.cy the text's, both 0xRRGGBB.
+inline constexpr ULONG DRG_TEXTTILE = 0x0100;
 
 // Type, mechanism and format words. An item's type string lists types separated by commas, the
 // first being its true type; its rendering string reads "<mechanism,format>".

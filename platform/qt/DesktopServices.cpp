@@ -1,6 +1,7 @@
 #include "platform/qt/DesktopServices.h"
 
 #include "platform/qt/DragDrop.h"
+#include "platform/qt/SelectionTimes.h"
 #include "platform/qt/TextMetrics.h"
 #include "platform/qt/Tray.h"
 
@@ -9,6 +10,7 @@ namespace pmqt {
 void installDesktopServices() {
     installTextMetrics();
     installDragDrop();
+    installSelectionTimeGuard();
     installWindowList();
 }
 

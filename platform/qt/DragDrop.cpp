@@ -5,6 +5,8 @@
 #include "platform/palette/DropProtocol.h"
 #include "platform/qt/Conversions.h"
 #include "platform/qt/DropFinished.h"
+#include "platform/qt/Fonts.h"
+#include "platform/qt/SelectionTimes.h"
 #include "platform/qt/View.h"
 #include "platform/win/Win.h"
 
@@ -12,9 +14,14 @@
 #include <QDir>
 #include <QDrag>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -69,10 +76,48 @@ USHORT operationOf(Qt::DropAction action) {
     return action == Qt::MoveAction ? DO_MOVE : DO_COPY;
 }
 
-Qt::DropActions actionsOf(USHORT supported) {
+// File managers here take a move whenever the source allows one, where a person dragging a
+// note out of a list means a copy. So a move is offered only when Shift, the move key, is held as
+// the drag starts; a later change of keys changes nothing.
+Qt::DropActions actionsOf(USHORT supported, Qt::KeyboardModifiers atStart) {
     Qt::DropActions actions = Qt::CopyAction;
-    if (supported & DO_MOVEABLE) actions |= Qt::MoveAction;
+    if ((supported & DO_MOVEABLE) && (atStart & Qt::ShiftModifier)) actions |= Qt::MoveAction;
     return actions;
+}
+
+QColor colourOf(ULONG rgb) {
+    return QColor((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// The drag's image: the text on a small tile of its colour, beside the pointer.
+QPixmap tilePixmap(const drg::DragTile& tile) {
+    constexpr int kMaxWidth = 260, kPadding = 6;
+    const QFont font = defaultFont();
+    const QFontMetrics metrics(font);
+    const QString text =
+        metrics.elidedText(QString::fromStdString(tile.text), Qt::ElideRight, kMaxWidth - 2 * kPadding);
+    const QSize size(metrics.horizontalAdvance(text) + 2 * kPadding, metrics.height() + 2 * kPadding);
+    QPixmap pixmap(size);
+    const QColor background = colourOf(tile.background);
+    pixmap.fill(background);
+    QPainter painter(&pixmap);
+    painter.setPen(background.darker(160));
+    painter.drawRect(QRect(QPoint(0, 0), size - QSize(1, 1)));
+    painter.setPen(colourOf(tile.foreground));
+    painter.setFont(font);
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignCenter, text);
+    return pixmap;
+}
+
+// The text of a single offered file, for targets that take text rather than files (an editor, a
+// terminal): its lines as the toolkit's text has them.
+QString offeredText(const std::vector<std::string>& files) {
+    if (files.size() != 1) return {};
+    QFile file(QString::fromStdString(files.front()));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QString text = QString::fromUtf8(file.readAll());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return text;
 }
 
 bool isPaletteDrop(const QMimeData* data) {
@@ -146,26 +191,37 @@ private:
 };
 
 void DragDrop::run(drg::DragSession& session) {
+    const Qt::DropActions actions =
+        actionsOf(session.supportedOperations(), QGuiApplication::queryKeyboardModifiers());
     auto* data = new QMimeData; // owned by the drag
     QList<QUrl> urls;
-    for (const std::string& file : session.offeredFiles())
+    const std::vector<std::string> files = session.offeredFiles();
+    for (const std::string& file : files)
         urls.append(QUrl::fromLocalFile(QString::fromStdString(file)));
     data->setUrls(urls);
+    if (const QString text = offeredText(files); !text.isEmpty()) data->setText(text);
     View* view = viewOf(session.source());
     // The target may take the data after exec returned: the drag lives until the drop is over.
     QPointer<QDrag> drag =
         new QDrag(view ? static_cast<QObject*>(view->widget()) : static_cast<QObject*>(qApp));
     drag->setMimeData(data);
+    if (session.tile()) {
+        drag->setPixmap(tilePixmap(*session.tile()));
+        drag->setHotSpot(QPoint(-12, -12));
+    }
     session_ = &session;
     droppedHere_ = false;
     DropFinished finished;
-    const Qt::DropAction action = drag->exec(actionsOf(session.supportedOperations()), Qt::CopyAction);
+    holdClockRepair(true);
+    const Qt::DropAction action =
+        drag->exec(actions, actions & Qt::MoveAction ? Qt::MoveAction : Qt::CopyAction);
     session_ = nullptr;
     if (!droppedHere_ && action == Qt::IgnoreAction) session.cancelled();
     if (!droppedHere_ && action != Qt::IgnoreAction) {
         const bool succeeded = finished.wait(kFinishTimeoutMs) && finished.accepted();
         session.droppedOutside(operationOf(action), succeeded);
     }
+    holdClockRepair(false);
     if (drag) drag->deleteLater(); // the toolkit may still hold it; its pointer follows the deletion
 }
 

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,55 @@ inline fs::path shoot(const std::string& name) {
 inline std::string pixel(const fs::path& shot, int x, int y) {
     return commandOutput("convert '" + shot.string() + "' -format '%[pixel:p{" + std::to_string(x) + "," +
                          std::to_string(y) + "}]' info:");
+}
+
+struct Point {
+    int x = -1, y = -1;
+};
+
+inline std::string coordinates(Point p) {
+    return std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+// Presses `button` at `from`, moves to `to` in small steps with a rest half-way and before the
+// release, as a hand does; Shift, when asked for, is held from before the press to the end.
+inline void humanDrag(int button, Point from, Point to, bool shift = false) {
+    std::string command = "xdotool mousemove " + coordinates(from) + " sleep 0.4";
+    if (shift) command += " keydown shift sleep 0.2";
+    command += " mousedown " + std::to_string(button);
+    constexpr int kSteps = 24;
+    for (int step = 1; step <= kSteps; ++step) {
+        const Point at{from.x + (to.x - from.x) * step / kSteps, from.y + (to.y - from.y) * step / kSteps};
+        command +=
+            " sleep " + std::string(step == kSteps / 2 ? "0.6" : "0.04") + " mousemove " + coordinates(at);
+    }
+    command += " sleep 0.8 mouseup " + std::to_string(button);
+    if (shift) command += " sleep 0.2 keyup shift";
+    commandOutput(command);
+}
+
+// The notes list, raised, and the middle of its line i.
+inline Point listLine(int i) {
+    const std::string list = window("^Memoleaf - Notes List$", 30s);
+    EXPECT_FALSE(list.empty()) << windowsOnScreen();
+    commandOutput("xdotool windowactivate --sync " + list + " 2>/dev/null");
+    const Geometry g = geometry(list);
+    return {g.x + 60, g.y + 32 + 16 * i};
+}
+
+// Where the files a drag out of memoleaf offers are kept (each drag's in a directory of its own):
+// in the runtime directory the harness gives it.
+inline fs::path dragParent(const ProgramDirectory& dir) {
+    return dir.path().parent_path() / "runtime" / "memoleaf-drag";
+}
+
+inline std::vector<fs::path> entries(const fs::path& dir) {
+    std::vector<fs::path> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(dir, error))
+        found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 // A tray at the top right of the screen, for memoleaf's icon to dock in.

@@ -1,12 +1,18 @@
 // Another program on the desktop for the end-to-end tests, speaking the toolkit's standard drag
 // and drop. Reports on stdout:  READY <x> <y>   (its window's middle on the screen)
-//   target              DROPPED <file>|<content>|<copy|move>   for each file dropped on it
+//   target [FOLDER]     DROPPED <file>|<content>|<copy|move>   for each file dropped on it (line
+//                       ends in the content as \r and \n); a move
+//                       is then carried out into FOLDER a moment later, as file managers do
+//   idle-target         DROPPED <file>||<copy|move>: takes the drop, never touches the file
+//   failing-target FOLDER  moves the file into FOLDER, then reports the drop as failed
 //   source FILE         offers FILE when pressed;  SOURCE <copy|move|none> after the drag
 //   text-source TEXT    offers plain text when pressed
 #include <QApplication>
+#include <QDir>
 #include <QDrag>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
@@ -26,7 +32,7 @@ class Peer : public QWidget {
 public:
     Peer(QString mode, QString payload) : mode_(std::move(mode)), payload_(std::move(payload)) {
         setWindowTitle(QStringLiteral("XDND ") + mode_);
-        setAcceptDrops(mode_ == u"target");
+        setAcceptDrops(mode_.endsWith(u"target"));
         resize(260, 200);
         setStyleSheet(QStringLiteral("background: #c0e0ff"));
     }
@@ -37,19 +43,29 @@ protected:
     }
     void dragMoveEvent(QDragMoveEvent* e) override { e->acceptProposedAction(); }
     void dropEvent(QDropEvent* e) override {
+        const bool move = e->dropAction() == Qt::MoveAction;
         for (const QUrl& url : e->mimeData()->urls()) {
-            QFile file(url.toLocalFile());
-            const QString content =
-                file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+            const QString path = url.toLocalFile();
+            QFile file(path);
+            QString content = mode_ != u"idle-target" && file.open(QIODevice::ReadOnly)
+                                  ? QString::fromUtf8(file.readAll())
+                                  : QString();
+            // One report a line: line ends in the content are written as \r and \n.
+            content.replace(u'\r', QStringLiteral("\\r")).replace(u'\n', QStringLiteral("\\n"));
             report(QStringLiteral("DROPPED %1|%2|%3")
-                       .arg(url.toLocalFile(), content,
-                            e->dropAction() == Qt::MoveAction ? QStringLiteral("move")
-                                                              : QStringLiteral("copy")));
+                       .arg(path, content, move ? QStringLiteral("move") : QStringLiteral("copy")));
+            if (mode_ == u"failing-target")
+                moveInto(path);
+            else if (mode_ == u"target" && move && !payload_.isEmpty())
+                QTimer::singleShot(300, this, [this, path] { moveInto(path); });
         }
-        e->acceptProposedAction();
+        if (mode_ == u"failing-target")
+            e->ignore();
+        else
+            e->acceptProposedAction();
     }
     void mousePressEvent(QMouseEvent*) override {
-        if (mode_ == u"target") return;
+        if (mode_.endsWith(u"target")) return;
         auto* data = new QMimeData; // owned by the drag
         if (mode_ == u"source")
             data->setUrls({QUrl::fromLocalFile(payload_)});
@@ -63,6 +79,11 @@ protected:
     }
 
 private:
+    void moveInto(const QString& path) {
+        const QString into = QDir(payload_).filePath(QFileInfo(path).fileName());
+        report(QStringLiteral("MOVED %1 %2").arg(into, QFile::rename(path, into) ? u"ok" : u"failed"));
+    }
+
     QString mode_, payload_;
 };
 
