@@ -5,6 +5,11 @@
 // the model at once (cut at the limit there), and every change of the model is applied back as the
 // smallest replacement, keeping undo and scroll. A while after it lost the focus the editor is
 // given back; the model never needs it.
+//
+// Qt lays out and shapes a paragraph whole at every change of it, which for a line of megabytes
+// takes seconds a keystroke. Both views therefore show a line longer than kLongLine bytes in
+// pieces of kPiece bytes, each on a line of its own; the breaks between pieces are the views'
+// alone and never reach the model.
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -22,6 +27,9 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr int kEditorMargin = 4; // the text document's own margin
+
+constexpr size_t kPiece = 4096;    // bytes of a piece of a long line, at most
+constexpr size_t kLongLine = 8192; // a line (or a piece grown by typing) longer than this is cut
 
 // How long an editor outlives the focus: long enough for the user to come back to the note.
 constexpr auto kGiveBack = 30s;
@@ -49,6 +57,37 @@ size_t commonSuffix(const std::string& a, const std::string& b, size_t prefix) {
     while (n > 0 && utf8::isContinuation(static_cast<unsigned char>(a[a.size() - n])))
         --n;
     return n;
+}
+
+// Where the first piece of a line ends: the whole line when it is not long, else kPiece bytes
+// in, moved back to the start of the character there.
+size_t pieceEnd(std::string_view line) {
+    if (line.size() <= kLongLine) return line.size();
+    size_t end = kPiece;
+    while (end > 0 && utf8::isContinuation(static_cast<unsigned char>(line[end])))
+        --end;
+    return end;
+}
+
+// UTF-16 units of the first `bytes` bytes of UTF-8 text, and back; no allocation.
+int utf16Units(std::string_view text, size_t bytes) {
+    int units = 0;
+    for (size_t i = 0; i < std::min(bytes, text.size()); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        units += utf8::isContinuation(c) ? 0 : (c >= 0xF0 ? 2 : 1);
+    }
+    return units;
+}
+
+size_t utf8Bytes(std::string_view text, int units) {
+    size_t i = 0;
+    for (int seen = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (utf8::isContinuation(c)) continue;
+        seen += c >= 0xF0 ? 2 : 1;
+        if (seen > units) break;
+    }
+    return i;
 }
 
 bool hasScrollBar(HWND hwnd) {
@@ -148,17 +187,81 @@ private:
         if (lineWrapMode() != mode) setLineWrapMode(mode);
     }
 
-    bool loadText(const std::string& model) {
-        if (model == shown_) return false;
-        size_t prefix = commonPrefix(shown_, model), suffix = commonSuffix(shown_, model, prefix);
-        suffix = std::min(suffix, model.size() - prefix);
+    // The model's text in the document's form: every long line in pieces, the soft breaks (byte
+    // offsets in that form) noted.
+    static std::string inPieces(std::string_view text, std::vector<size_t>& soft) {
+        std::string out;
+        out.reserve(text.size() + text.size() / kPiece);
+        while (true) {
+            const size_t nl = std::min(text.find('\n'), text.size());
+            std::string_view line = text.substr(0, nl);
+            for (size_t cut = pieceEnd(line); cut < line.size(); cut = pieceEnd(line)) {
+                out.append(line.substr(0, cut));
+                soft.push_back(out.size());
+                out += '\n';
+                line.remove_prefix(cut);
+            }
+            out.append(line);
+            if (nl == text.size()) break;
+            out += '\n';
+            text.remove_prefix(nl + 1);
+        }
+        return out;
+    }
+
+    // Model offset of a document offset, and back; a model offset at a soft break maps to the
+    // start of the piece after it.
+    size_t modelOffset(size_t doc) const {
+        return doc - static_cast<size_t>(std::lower_bound(soft_.begin(), soft_.end(), doc) - soft_.begin());
+    }
+    size_t docOffset(size_t model) const {
+        size_t doc = model;
+        for (size_t s : soft_) {
+            if (s > doc) break;
+            ++doc;
+        }
+        return doc;
+    }
+    int docUnits(size_t doc) const { return utf16Units(doc_, doc); }
+
+    // Replaces the document's bytes [start, end) by `text`, soft breaks already in place
+    // (`soft`, offsets into `text`), keeping the soft breaks outside the range.
+    void replaceDoc(size_t start, size_t end, const std::string& text, const std::vector<size_t>& soft) {
         QTextCursor c(document());
-        c.setPosition(utf16Position(shown_, static_cast<LONG>(prefix)));
-        c.setPosition(utf16Position(shown_, static_cast<LONG>(shown_.size() - suffix)),
-                      QTextCursor::KeepAnchor);
-        c.insertText(
-            QString::fromUtf8(model.data() + prefix, static_cast<qsizetype>(model.size() - prefix - suffix)));
-        shown_ = model;
+        c.setPosition(docUnits(start));
+        c.setPosition(docUnits(end), QTextCursor::KeepAnchor);
+        c.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        doc_.replace(start, end - start, text);
+        shiftSoft(start, end, text.size(), soft);
+    }
+
+    // The soft breaks once [start, end) of the document became `length` bytes holding `added`.
+    void shiftSoft(size_t start, size_t end, size_t length, const std::vector<size_t>& added) {
+        std::vector<size_t> next;
+        next.reserve(soft_.size() + added.size());
+        for (size_t s : soft_)
+            if (s < start) next.push_back(s);
+        for (size_t s : added)
+            next.push_back(start + s);
+        for (size_t s : soft_)
+            if (s >= end) next.push_back(s - end + start + length);
+        soft_ = std::move(next);
+    }
+
+    // The model's text changed from model_: the lines or pieces it touched are put in again.
+    bool loadText(const std::string& model) {
+        if (model == model_) return false;
+        const size_t prefix = commonPrefix(model_, model);
+        const size_t suffix = std::min(commonSuffix(model_, model, prefix), model.size() - prefix);
+        const size_t first = docOffset(prefix);
+        const size_t start = first == 0 ? 0 : doc_.rfind('\n', first - 1) + 1;
+        const size_t end = std::min(doc_.find('\n', docOffset(model_.size() - suffix)), doc_.size());
+        const size_t from = modelOffset(start), to = model.size() - (model_.size() - modelOffset(end));
+        std::vector<size_t> soft;
+        const std::string text = inPieces(std::string_view(model).substr(from, to - from), soft);
+        replaceDoc(start, end, text, soft);
+        model_ = model;
+        keepUndo();
         return true;
     }
 
@@ -166,33 +269,77 @@ private:
         if (text.anchor() == anchor_ && text.cursor() == cursor_) return;
         anchor_ = text.anchor(), cursor_ = text.cursor();
         QTextCursor c(document());
-        c.setPosition(utf16Position(shown_, anchor_));
-        c.setPosition(utf16Position(shown_, cursor_), QTextCursor::KeepAnchor);
+        c.setPosition(docUnits(docOffset(static_cast<size_t>(anchor_))));
+        c.setPosition(docUnits(docOffset(static_cast<size_t>(cursor_))), QTextCursor::KeepAnchor);
         setTextCursor(c);
         ensureCursorVisible();
     }
 
+    // What the user changed, found against the document as it was; every line break typed or
+    // pasted is the model's, a soft break removed was never in it.
     void userEdited() {
         if (updating_) return;
         std::string now = shownText(*document()).toUtf8().toStdString();
-        size_t prefix = commonPrefix(shown_, now), suffix = commonSuffix(shown_, now, prefix);
-        suffix = std::min(suffix, now.size() - prefix);
-        const auto start = static_cast<IPT>(prefix), end = static_cast<IPT>(shown_.size() - suffix);
+        const size_t prefix = commonPrefix(doc_, now);
+        const size_t suffix = std::min(commonSuffix(doc_, now, prefix), now.size() - prefix);
+        const size_t end = doc_.size() - suffix;
+        const auto modelStart = static_cast<IPT>(modelOffset(prefix));
+        const auto modelEnd = static_cast<IPT>(modelOffset(end));
         std::string inserted = now.substr(prefix, now.size() - prefix - suffix);
-        shown_ = std::move(now);
-        win::mleUserEdit(hwnd_, start, end, inserted);
+        shiftSoft(prefix, end, inserted.size(), {});
+        doc_ = std::move(now);
+        model_.replace(static_cast<size_t>(modelStart), static_cast<size_t>(modelEnd - modelStart), inserted);
+        win::mleUserEdit(hwnd_, modelStart, modelEnd, inserted);
+        cutLongPieces(prefix, prefix + inserted.size());
+        keepUndo();
+    }
+
+    // Lines or pieces made long by typing or pasting are put in again in pieces; the cursor
+    // keeps its place in the text.
+    void cutLongPieces(size_t from, size_t to) {
+        const size_t start = from == 0 ? 0 : doc_.rfind('\n', from - 1) + 1;
+        const size_t end = std::min(doc_.find('\n', to), doc_.size());
+        bool longPiece = false;
+        for (size_t at = start; at < end && !longPiece;) {
+            const size_t next = std::min(doc_.find('\n', at), end);
+            longPiece = next - at > kLongLine;
+            at = next + 1;
+        }
+        if (!longPiece) return;
+        const QTextCursor before = textCursor();
+        const size_t anchor = modelOffset(utf8Bytes(doc_, before.anchor()));
+        const size_t cursor = modelOffset(utf8Bytes(doc_, before.position()));
+        const size_t first = modelOffset(start);
+        std::vector<size_t> soft;
+        const std::string text =
+            inPieces(std::string_view(model_).substr(first, modelOffset(end) - first), soft);
+        updating_ = true;
+        replaceDoc(start, end, text, soft);
+        QTextCursor c(document());
+        c.setPosition(docUnits(docOffset(anchor)));
+        c.setPosition(docUnits(docOffset(cursor)), QTextCursor::KeepAnchor);
+        setTextCursor(c);
+        updating_ = false;
+    }
+
+    // Undo would bring a removed soft break back as a line break the model never had.
+    void keepUndo() {
+        if (document()->isUndoRedoEnabled() == soft_.empty()) return;
+        document()->setUndoRedoEnabled(soft_.empty());
     }
 
     void userSelected() {
         if (updating_) return;
         const QTextCursor c = textCursor();
-        const QString text = shownText(*document());
-        anchor_ = utf8Position(text, c.anchor()), cursor_ = utf8Position(text, c.position());
+        anchor_ = static_cast<IPT>(modelOffset(utf8Bytes(doc_, c.anchor())));
+        cursor_ = static_cast<IPT>(modelOffset(utf8Bytes(doc_, c.position())));
         win::mleUserSelect(hwnd_, anchor_, cursor_);
     }
 
     HWND hwnd_;
-    std::string shown_; // the text the editor shows, as the model last knew it
+    std::string model_;        // the model's text as the editor last knew it
+    std::string doc_;          // the document's text: model_ with its long lines in pieces
+    std::vector<size_t> soft_; // offsets in doc_ of the breaks between pieces, ascending
     IPT anchor_ = 0, cursor_ = 0;
     bool updating_ = false;
 };
@@ -225,31 +372,58 @@ qreal lineWidth(const QRect& area, bool wrap) {
     return wrap ? area.width() - 2 * kMargin : qreal(INT_MAX);
 }
 
-// What the editor would paint of the model's text from its first line: the same margins, wrap
-// and line positions as Qt's plain-text layout, the lines that fit.
-void paintText(QPainter& p, const QRect& area, const QString& text, const QFont& font, bool wrap) {
+// Calls `take` with each line of the text as the editor shows it (long lines in pieces), in
+// order, until it returns false.
+template <typename Take>
+void forEachShownLine(std::string_view text, Take take) {
+    while (true) {
+        const size_t nl = std::min(text.find('\n'), text.size());
+        std::string_view line = text.substr(0, nl);
+        for (size_t cut = pieceEnd(line);; cut = pieceEnd(line)) {
+            if (!take(line.substr(0, cut))) return;
+            if (cut == line.size()) break;
+            line.remove_prefix(cut);
+        }
+        if (nl == text.size()) return;
+        text.remove_prefix(nl + 1);
+    }
+}
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// What the editor would paint of the model's text from its first line: the same margins, wrap,
+// pieces and line positions as Qt's plain-text layout, the lines that fit.
+void paintText(QPainter& p, const QRect& area, std::string_view text, const QFont& font, bool wrap) {
     const QTextOption option = textOption(wrap);
     qreal top = kMargin;
-    for (const QString& paragraph : text.split('\n')) {
-        if (top >= area.height()) break;
-        QTextLayout layout(paragraph, font, p.device());
+    forEachShownLine(text, [&](std::string_view line) {
+        if (top >= area.height()) return false;
+        QTextLayout layout(fromUtf8(line), font, p.device());
         layout.setTextOption(option);
         const qreal height = layOut(layout, lineWidth(area, wrap), area.height() - top);
         layout.draw(&p, QPointF(area.left(), area.top() + top));
         top += height;
-    }
+        return true;
+    });
 }
 
-// Lines of the whole text, for the scroll bar's range.
-int lineCount(const QString& text, const QFont& font, QPaintDevice* device, const QRect& area, bool wrap) {
+// Lines of the whole text, for the scroll bar's range; unwrapped, each shown line is one.
+int lineCount(std::string_view text, const QFont& font, QPaintDevice* device, const QRect& area, bool wrap) {
     const QTextOption option = textOption(wrap);
     int lines = 0;
-    for (const QString& paragraph : text.split('\n')) {
-        QTextLayout layout(paragraph, font, device);
+    forEachShownLine(text, [&](std::string_view line) {
+        if (!wrap) {
+            ++lines;
+            return true;
+        }
+        QTextLayout layout(fromUtf8(line), font, device);
         layout.setTextOption(option);
         layOut(layout, lineWidth(area, wrap), qreal(INT_MAX));
         lines += layout.lineCount();
-    }
+        return true;
+    });
     return lines;
 }
 
@@ -294,7 +468,7 @@ protected:
             p.drawRect(rect().adjusted(0, 0, -1, -1));
         }
         const MleText* model = win::mleText(hwnd());
-        const QString text = model ? QString::fromUtf8(model->text()) : QString();
+        const std::string_view text = model ? std::string_view(model->text()) : std::string_view();
         const bool wrap = win::mleWraps(hwnd());
         if (hasScrollBar(hwnd())) area.setRight(paintScrollBar(p, area, text, wrap));
         p.setClipRect(area);
@@ -331,7 +505,7 @@ private:
     }
 
     // The vertical scroll bar as the editor's would be, at the top; returns the text's right edge.
-    int paintScrollBar(QPainter& p, const QRect& area, const QString& text, bool wrap) {
+    int paintScrollBar(QPainter& p, const QRect& area, std::string_view text, bool wrap) {
         QScrollBar bar(Qt::Vertical);
         bar.setPalette(palette());
         const int w = bar.sizeHint().width();
