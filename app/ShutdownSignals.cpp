@@ -1,13 +1,17 @@
 #include "app/ShutdownSignals.h"
 
+#include "platform/dos/Dos.h"
 #include "platform/win/Win.h"
 
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <thread>
 
 namespace {
+
+std::atomic<HMQ> quitQueue{NULLHANDLE};
 
 sigset_t shutdownSignals() {
     sigset_t set;
@@ -18,21 +22,28 @@ sigset_t shutdownSignals() {
     return set;
 }
 
+// The signals are taken by sigwait on a thread of their own, so that no handler runs in the
+// middle of a window call: the window thread only sees an ordinary WM_QUIT.
+void takeSignals() {
+    const sigset_t set = shutdownSignals();
+    for (;;) {
+        int signal = 0;
+        if (sigwait(&set, &signal) != 0) continue;
+        if (const HMQ queue = quitQueue.load())
+            WinPostQueueMsg(queue, WM_QUIT, MPVOID, MPVOID);
+        else
+            DosExit(EXIT_PROCESS, 128 + static_cast<ULONG>(signal));
+    }
+}
+
 } // namespace
 
 void BlockShutdownSignals() {
     const sigset_t set = shutdownSignals();
     pthread_sigmask(SIG_BLOCK, &set, nullptr);
+    std::thread(takeSignals).detach();
 }
 
-// The signals are taken by sigwait on a thread of their own, so that no handler runs in the
-// middle of a window call: the window thread only sees an ordinary WM_QUIT.
 void PostQuitOnShutdownSignals(HMQ windowQueue) {
-    std::thread([windowQueue] {
-        const sigset_t set = shutdownSignals();
-        for (;;) {
-            int signal = 0;
-            if (sigwait(&set, &signal) == 0) WinPostQueueMsg(windowQueue, WM_QUIT, MPVOID, MPVOID);
-        }
-    }).detach();
+    quitQueue.store(windowQueue);
 }

@@ -15,6 +15,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -47,18 +48,33 @@ std::string executableDirectory() {
     DosExit(EXIT_PROCESS, reached ? 0 : 1);
 }
 
-[[noreturn]] void failToStart(const char* why) {
-    std::fprintf(stderr, "memoleaf: %s\n", why);
+[[noreturn]] void failToStart(const std::string& why) {
+    std::fprintf(stderr, "memoleaf: %s\n", why.c_str());
     DosExit(EXIT_PROCESS, 1);
 }
 
+// What keeps this user from the control block, when something does: the place of the user's
+// shared objects or the block's name in it held by another user.
+std::string controlBlockProblem() {
+    char problem[1024] = {};
+    DosQuerySharedMemProblem(SharedMemoryName.c_str(), sizeof problem, problem);
+    return problem;
+}
+
+[[noreturn]] void failToClaim(const char* what) {
+    const std::string problem = controlBlockProblem();
+    failToStart(problem.empty() ? std::string(what) : std::string(what) + ": " + problem + ".");
+}
+
 // Returns once this process has created the control block. A manager already running here is
-// given the focus instead, which ends this process.
+// given the focus instead, which ends this process. Whatever stands in the way, the start ends
+// within SettleTime.
 void claimControlBlock() {
     const auto settled = std::chrono::steady_clock::now() + SettleTime;
     for (;;) {
         PVOID memory = nullptr;
-        if (DosGetNamedSharedMem(&memory, SharedMemoryName.c_str(), PAG_READ | PAG_WRITE) == NO_ERROR) {
+        const APIRET found = DosGetNamedSharedMem(&memory, SharedMemoryName.c_str(), PAG_READ | PAG_WRITE);
+        if (found == NO_ERROR) {
             const ControlBlock& running = *static_cast<ControlBlock*>(memory);
             if (running.TargetWindow) runAsSecondInstance(running);
             DosFreeMem(memory);
@@ -67,10 +83,13 @@ void claimControlBlock() {
             DosSleep(SettlePoll);
             continue;
         }
+        if (found != ERROR_FILE_NOT_FOUND) failToClaim("cannot open the control block");
         const APIRET rc = CreateControlBlock();
         if (rc == NO_ERROR) return;
         // Another start created it since the test above: look again.
-        if (rc != ERROR_ALREADY_EXISTS) failToStart("cannot create the control block.");
+        if (rc != ERROR_ALREADY_EXISTS || std::chrono::steady_clock::now() > settled)
+            failToClaim("cannot create the control block");
+        DosSleep(SettlePoll);
     }
 }
 
@@ -85,7 +104,7 @@ int main() {
     BlockShutdownSignals();
     ProgramDirectory = executableDirectory();
     if (const std::string problem = ProfileFileProblem(ProgramDirectory + "MEMOLEAF.INI"); !problem.empty())
-        failToStart(problem.c_str());
+        failToStart(problem);
     SharedMemoryName = ControlBlockName(ProgramDirectory);
     CreatePrivateSemaphores();
     claimControlBlock();

@@ -90,7 +90,8 @@ APIRET DosRequestMutexSem(HMTX hmtx, ULONG timeout);
 APIRET DosReleaseMutexSem(HMTX hmtx);
 
 // Named shared memory. Names start with "\SHAREMEM\"; a block is private to the creating user
-// (mode 0600, named per user) and a block whose creator has ended counts as absent.
+// (mode 0600, in a directory of the user's own) and a block whose creator has ended counts as
+// absent.
 inline constexpr ULONG PAG_READ = 0x0001;
 inline constexpr ULONG PAG_WRITE = 0x0002;
 inline constexpr ULONG PAG_COMMIT = 0x0010;
@@ -101,6 +102,10 @@ APIRET DosFreeMem(PVOID pb);
 // NO_ERROR while the creator of the block at pb (allocated or opened by name here) still holds
 // it; ERROR_FILE_NOT_FOUND once it has freed it or ended.
 APIRET DosQueryNamedSharedMemCreator(PVOID pb);
+// Why the named block cannot be had, as a sentence for the user: another user holds the directory
+// of the user's shared objects, or the block's name in it. An empty text when nothing of the sort
+// stands in the way.
+APIRET DosQuerySharedMemProblem(PCSZ name, ULONG cb, PCH buffer);
 
 // While one thread holds the critical section, every other thread of the process blocks at its
 // next platform call.

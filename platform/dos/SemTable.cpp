@@ -107,10 +107,19 @@ std::shared_ptr<Sem> createShared(SemKind kind, const std::function<void(SemStat
     return nullptr;
 }
 
+// The object of the handle, from whichever of the user's places holds it.
+Fd openSharedObject(LHANDLE handle) {
+    for (const std::string& path : userObjectPaths("sem", handleKey(handle))) {
+        int error = 0;
+        if (Fd fd = openUserObject(path, true, error)) return fd;
+    }
+    return Fd();
+}
+
 std::shared_ptr<Sem> openShared(SemKind kind, LHANDLE handle) {
     auto sem = std::make_shared<Sem>(kind, true);
     int error = 0;
-    Fd fd = openUserObject(userObjectPath("sem", handleKey(handle)), true, error);
+    Fd fd = openSharedObject(handle);
     if (!fd) return nullptr;
     sem->mapping = mapUserObject(fd.get(), objectSize(), true, error);
     if (!sem->mapping.base()) return nullptr;

@@ -1,12 +1,13 @@
 // Named shared memory. A block is one user object: a header page with the full name and size,
-// then the caller's bytes. The object's name carries the user id and a hash of the whole block
-// name, so no byte of the name reaches a path.
+// then the caller's bytes. The object's name is a hash of the whole block name, so no byte of the
+// name reaches a path.
 #include "platform/dos/CritSec.h"
 #include "platform/dos/Dos.h"
 #include "platform/dos/UserObject.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <cerrno>
@@ -77,12 +78,12 @@ std::uint64_t hash(std::string_view text, std::uint64_t basis, std::uint64_t pri
     return value;
 }
 
-std::string blockPath(std::string_view name) {
+std::string blockKey(std::string_view name) {
     char key[33];
     std::snprintf(key, sizeof key, "%016llx%016llx",
                   static_cast<unsigned long long>(hash(name, 0xcbf29ce484222325ull, 0x100000001b3ull)),
                   static_cast<unsigned long long>(hash(name, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull)));
-    return dos::userObjectPath("mem", key);
+    return key;
 }
 
 BlockHeader& headerOf(const dos::Mapping& mapping) {
@@ -117,6 +118,28 @@ APIRET fromErrno(int error) {
     }
 }
 
+// Opens the block of that name from one of its places; a block of another name that shares its
+// key counts as absent.
+APIRET openBlock(std::string_view name, bool writable, Block& block) {
+    APIRET rc = ERROR_FILE_NOT_FOUND;
+    for (const std::string& path : dos::userObjectPaths("mem", blockKey(name))) {
+        int error = 0;
+        dos::Fd fd = dos::openUserObject(path, writable, error);
+        if (!fd) {
+            if (error != ENOENT) rc = fromErrno(error);
+            continue;
+        }
+        block.mapping = dos::mapUserObject(fd.get(), dos::userObjectSize(fd.get()), writable, error);
+        if (!block.mapping.base() || block.mapping.size() <= pageSize()) continue;
+        const BlockHeader& header = headerOf(block.mapping);
+        if (!namesMatch(header, name) || pageSize() + header.size > block.mapping.size()) continue;
+        block.opened = std::move(fd);
+        return NO_ERROR;
+    }
+    block.mapping = dos::Mapping();
+    return rc;
+}
+
 void* publish(Block block) {
     void* address = userBytes(block.mapping);
     std::lock_guard guard(blocks().lock);
@@ -133,9 +156,11 @@ APIRET DosAllocSharedMem(PVOID* ppb, PCSZ name, ULONG cb, ULONG flags) {
     // Blocks and semaphores of ended processes are only reclaimed when asked for; clear them here.
     for (const char* kind : {"mem", "sem", "new"})
         dos::sweepDeadUserObjects(kind);
+    // A live block of that name in the user's other place counts as well: one name, one block.
+    if (Block existing; openBlock(name, false, existing) == NO_ERROR) return ERROR_ALREADY_EXISTS;
     std::size_t total = pageSize() + roundToPages(cb);
     Block block;
-    block.path = blockPath(name);
+    block.path = dos::userObjectPath("mem", blockKey(name));
     int error = 0;
     auto prepare = [&](int fd) {
         block.mapping = dos::mapUserObject(fd, total, true, error);
@@ -153,18 +178,23 @@ APIRET DosGetNamedSharedMem(PVOID* ppb, PCSZ name, ULONG flags) {
     DosCritSecGate();
     if (!ppb || (flags & (PAG_READ | PAG_WRITE)) == 0) return ERROR_INVALID_PARAMETER;
     if (!validName(name)) return ERROR_INVALID_NAME;
-    bool writable = (flags & PAG_WRITE) != 0;
-    int error = 0;
-    dos::Fd fd = dos::openUserObject(blockPath(name), writable, error);
-    if (!fd) return fromErrno(error);
     Block block;
-    block.mapping = dos::mapUserObject(fd.get(), dos::userObjectSize(fd.get()), writable, error);
-    if (!block.mapping.base() || block.mapping.size() <= pageSize()) return ERROR_FILE_NOT_FOUND;
-    const BlockHeader& header = headerOf(block.mapping);
-    if (!namesMatch(header, name) || pageSize() + header.size > block.mapping.size())
-        return ERROR_FILE_NOT_FOUND;
-    block.opened = std::move(fd);
+    const APIRET rc = openBlock(name, (flags & PAG_WRITE) != 0, block);
+    if (rc != NO_ERROR) return rc;
     *ppb = publish(std::move(block));
+    return NO_ERROR;
+}
+
+APIRET DosQuerySharedMemProblem(PCSZ name, ULONG cb, PCH buffer) {
+    DosCritSecGate();
+    if (!buffer || cb == 0) return ERROR_INVALID_PARAMETER;
+    if (!validName(name)) return ERROR_INVALID_NAME;
+    std::string problem = dos::userObjectProblem();
+    for (const std::string& path : dos::userObjectPaths("mem", blockKey(name)))
+        if (problem.empty()) problem = dos::foreignObject(path);
+    const std::size_t copied = std::min<std::size_t>(problem.size(), cb - 1);
+    std::memcpy(buffer, problem.data(), copied);
+    buffer[copied] = '\0';
     return NO_ERROR;
 }
 

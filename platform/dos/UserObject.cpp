@@ -1,5 +1,6 @@
-// The objects live in the system's POSIX shared-memory directory; they are opened there by path
-// so that one creation can be made complete under a temporary name and then linked into place.
+// The objects live in a directory of the user's own on a memory file system; they are opened there
+// by path so that one creation can be made complete under a temporary name and then linked into
+// place.
 #include "platform/dos/UserObject.h"
 
 #include <dirent.h>
@@ -11,7 +12,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -19,17 +23,101 @@ namespace dos {
 
 namespace {
 
-constexpr const char* objectDirectory = "/dev/shm/";
+struct Place {
+    uid_t uid = static_cast<uid_t>(-1);
+    std::vector<std::string> directories;
+    std::string problem;
+};
 
-std::string userPrefix() {
-    return std::string("memoleaf.") + std::to_string(geteuid()) + ".";
+struct Places {
+    std::mutex lock;
+    Place current;
+    std::optional<std::string> chosen; // a directory this process was told to keep to
+};
+
+Places& places() {
+    static Places instance;
+    return instance;
+}
+
+std::string userId() {
+    return std::to_string(geteuid());
+}
+
+// What keeps `path` from being a directory of the user's own, or empty.
+std::string strangeness(const std::string& path, const struct stat& st) {
+    if (st.st_uid != geteuid())
+        return path + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+    if (S_ISLNK(st.st_mode)) return path + " is a symbolic link";
+    if (!S_ISDIR(st.st_mode)) return path + " is not a directory";
+    return {};
+}
+
+// Makes `path` (when create is set and it is missing) a directory of the user's own that nobody
+// else may enter. Returns what stands in the way, or empty. A directory of the user's own stays
+// so: where others may create names (/dev/shm), only its owner can rename or remove it.
+std::string ownDirectory(const std::string& path, bool create) {
+    if (create && mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return path + ": " + std::strerror(errno);
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return path + ": " + std::strerror(errno);
+    if (std::string problem = strangeness(path, st); !problem.empty()) return problem;
+    if ((st.st_mode & 077) != 0 && chmod(path.c_str(), 0700) != 0) return path + " is open to other users";
+    return {};
+}
+
+// The runtime directory the system keeps for the user (made at login, removed at the last
+// logout): a place nobody else can take first.
+std::optional<std::string> systemRuntimeDirectory() {
+    const std::string path = "/run/user/" + userId();
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077))
+        return std::nullopt;
+    return path;
+}
+
+Place findPlace() {
+    Place place;
+    place.uid = geteuid();
+    const std::string shared = "/dev/shm/memoleaf-" + userId();
+    if (const auto runtime = systemRuntimeDirectory()) {
+        const std::string own = *runtime + "/memoleaf";
+        place.problem = ownDirectory(own, true);
+        if (place.problem.empty()) place.directories.push_back(own);
+    }
+    if (place.directories.empty()) {
+        place.problem = ownDirectory(shared, true);
+        if (place.problem.empty()) place.directories.push_back(shared);
+    } else if (ownDirectory(shared, false).empty()) {
+        place.directories.push_back(shared);
+    }
+    return place;
+}
+
+Place currentPlace() {
+    Places& p = places();
+    std::lock_guard guard(p.lock);
+    // Found again for a process that changed its user.
+    if (p.current.uid != geteuid()) {
+        if (p.chosen) {
+            p.current = {geteuid(), {*p.chosen}, ownDirectory(*p.chosen, true)};
+            if (!p.current.problem.empty()) p.current.directories.clear();
+        } else {
+            p.current = findPlace();
+        }
+    }
+    return p.current;
+}
+
+std::string directoryOf(const std::string& path) {
+    return path.substr(0, path.rfind('/'));
 }
 
 // Serialises the removal of dead objects with the creation of new ones among the user's processes.
 class UserGuard {
 public:
-    UserGuard() {
-        std::string path = std::string(objectDirectory) + userPrefix() + "lock";
+    explicit UserGuard(const std::string& directory) {
+        std::string path = directory + "/lock";
         fd_ = Fd(open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
         struct stat st {};
         if (!fd_ || fstat(fd_.get(), &st) != 0 || st.st_uid != geteuid()) {
@@ -75,16 +163,15 @@ bool removeIfDead(const std::string& path) {
     return true;
 }
 
-std::string temporaryPath() {
+std::string temporaryPath(const std::string& directory) {
     static std::atomic<unsigned> counter{0};
-    return std::string(objectDirectory) + userPrefix() + "new." + std::to_string(getpid()) + "." +
-           std::to_string(counter++);
+    return directory + "/new." + std::to_string(getpid()) + "." + std::to_string(counter++);
 }
 
 Fd createTemporary(const std::string& path, std::size_t size, int& error) {
     // Between its creation and its lock the file looks like a dead creator's leftover: a sweep
     // in that moment would remove it. The sweeps hold the guard, so the two steps do too.
-    UserGuard guard;
+    UserGuard guard(directoryOf(path));
     Fd fd(open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!fd || fchmod(fd.get(), 0600) != 0 || ftruncate(fd.get(), static_cast<off_t>(size)) != 0 ||
         flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
@@ -134,13 +221,46 @@ Mapping::~Mapping() {
     if (base_) munmap(base_, size_);
 }
 
+std::vector<std::string> userObjectDirectories() {
+    return currentPlace().directories;
+}
+
+std::string userObjectProblem() {
+    return currentPlace().problem;
+}
+
+void useUserObjectDirectory(const std::string& directory) {
+    Places& p = places();
+    std::lock_guard guard(p.lock);
+    p.chosen = directory;
+    p.current.uid = static_cast<uid_t>(-1);
+}
+
 std::string userObjectPath(const char* kind, const std::string& key) {
-    return std::string(objectDirectory) + userPrefix() + kind + "." + key;
+    const std::vector<std::string> directories = userObjectDirectories();
+    return directories.empty() ? std::string() : directories.front() + "/" + kind + "." + key;
+}
+
+std::vector<std::string> userObjectPaths(const char* kind, const std::string& key) {
+    std::vector<std::string> paths;
+    for (const std::string& directory : userObjectDirectories())
+        paths.push_back(directory + "/" + kind + "." + key);
+    return paths;
+}
+
+std::string foreignObject(const std::string& path) {
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0 || st.st_uid == geteuid()) return {};
+    return path + " belongs to another user (uid " + std::to_string(st.st_uid) + ")";
 }
 
 Fd createUserObject(const std::string& path, std::size_t size, const std::function<bool(int fd)>& prepare,
                     int& error) {
-    std::string temporary = temporaryPath();
+    if (path.empty()) {
+        error = EACCES;
+        return Fd();
+    }
+    std::string temporary = temporaryPath(directoryOf(path));
     Fd fd = createTemporary(temporary, size, error);
     if (!fd) return fd;
     if (!prepare(fd.get())) {
@@ -148,7 +268,7 @@ Fd createUserObject(const std::string& path, std::size_t size, const std::functi
         unlink(temporary.c_str());
         return Fd();
     }
-    UserGuard guard;
+    UserGuard guard(directoryOf(path));
     bool linked = link(temporary.c_str(), path.c_str()) == 0;
     error = linked ? 0 : errno;
     if (error == EEXIST && removeIfDead(path)) {
@@ -171,7 +291,7 @@ Fd openUserObject(const std::string& path, bool writable, int& error) {
         return Fd();
     }
     if (creatorEnded(fd.get())) {
-        UserGuard guard;
+        UserGuard guard(directoryOf(path));
         removeIfDead(path);
         error = ENOENT;
         return Fd();
@@ -208,13 +328,14 @@ void removeUserObject(const std::string& path, int fd) {
 }
 
 void sweepDeadUserObjects(const char* kind) {
-    std::string prefix = userPrefix() + kind + ".";
-    std::unique_ptr<DIR, DirCloser> dir(opendir(objectDirectory));
-    if (!dir) return;
-    UserGuard guard;
-    while (const dirent* entry = readdir(dir.get())) {
-        if (std::string_view(entry->d_name).starts_with(prefix)) {
-            removeIfDead(std::string(objectDirectory) + entry->d_name);
+    const std::string prefix = std::string(kind) + ".";
+    for (const std::string& directory : userObjectDirectories()) {
+        std::unique_ptr<DIR, DirCloser> dir(opendir(directory.c_str()));
+        if (!dir) continue;
+        UserGuard guard(directory);
+        while (const dirent* entry = readdir(dir.get())) {
+            if (std::string_view(entry->d_name).starts_with(prefix))
+                removeIfDead(directory + "/" + entry->d_name);
         }
     }
 }

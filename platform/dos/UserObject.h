@@ -1,6 +1,6 @@
-// Objects in the system's shared-memory directory that belong to the current user: created
-// exclusively with mode 0600 under a name that carries the user id, and kept alive by their
-// creator, who holds an exclusive lock on them that the system drops when the creator ends.
+// Objects in shared memory that belong to the current user: kept in a directory of the user's
+// own, created exclusively with mode 0600, and kept alive by their creator, who holds an
+// exclusive lock on them that the system drops when the creator ends.
 #pragma once
 
 #include <sys/types.h>
@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace dos {
 
@@ -51,9 +52,29 @@ private:
     std::size_t size_ = 0;
 };
 
+// The directories of the user's objects, the one for new objects first. Their places follow from
+// the user id alone, never from the session's environment, so that every process of the user
+// (one started by cron or over ssh too) finds the same: "memoleaf" in /run/user/UID where the
+// system keeps that directory for the user, else /dev/shm/memoleaf-UID. The second serves as
+// well, where it is already the user's, for the objects of processes that started before the
+// first existed. Each is checked to be the user's own directory, open to nobody else. Empty when
+// none can be had: userObjectProblem says why.
+std::vector<std::string> userObjectDirectories();
+// Why the user has no directory for objects ("/dev/shm/memoleaf-1000 belongs to another user
+// (uid 1001)"), or empty.
+std::string userObjectProblem();
+// Keeps this process's objects in `directory` alone, apart from the user's other processes (a
+// fuzzer must not reach their windows). Call before the first object is made or opened.
+void useUserObjectDirectory(const std::string& directory);
+
 // The full path of the user's object of the given kind and key ("sem", "mem"; key made of
-// [0-9a-f] only).
+// [0-9a-f] only) where a new one is made; empty when the user has no directory for objects.
 std::string userObjectPath(const char* kind, const std::string& key);
+// Every path where the object may be, the one of userObjectPath first.
+std::vector<std::string> userObjectPaths(const char* kind, const std::string& key);
+// Who holds the object at `path` when another user does: "PATH belongs to another user (uid N)";
+// else empty.
+std::string foreignObject(const std::string& path);
 
 // Creates the object of `path`, sized and zero-filled, locked by the caller for as long as the
 // returned descriptor stays open. `prepare` fills it in before it appears under its name.

@@ -1,6 +1,7 @@
 #include "platform/win/RemoteWindows.h"
 
 #include "platform/dos/Dos.h"
+#include "platform/dos/UserObject.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -41,16 +42,21 @@ std::string privateDirectory(const std::string& path) {
     return path;
 }
 
-const std::string& endpointDirectory() {
-    static const std::string dir = [] {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        if (runtime && *runtime) {
-            std::string candidate = privateDirectory(std::string(runtime) + "/memoleaf-windows");
-            if (!candidate.empty()) return candidate;
-        }
-        return privateDirectory("/tmp/memoleaf-windows-" + std::to_string(geteuid()));
-    }();
-    return dir;
+// The endpoints live beside the user's shared objects, in the place that follows from the user id
+// alone: a second start from cron or ssh finds the first one's endpoint, and no other user can
+// take the place first. The first directory holds this process's endpoint.
+std::vector<std::string> endpointDirectories() {
+    std::vector<std::string> dirs;
+    for (const std::string& objects : dos::userObjectDirectories()) {
+        std::string dir = privateDirectory(objects + "/windows");
+        if (!dir.empty()) dirs.push_back(std::move(dir));
+    }
+    return dirs;
+}
+
+std::string endpointDirectory() {
+    const std::vector<std::string> dirs = endpointDirectories();
+    return dirs.empty() ? std::string() : dirs.front();
 }
 
 std::string endpointOf(pid_t pid) {
@@ -142,14 +148,15 @@ pid_t endpointPid(const std::string& name) {
 
 // Endpoints of processes that were killed before they could remove theirs.
 void sweepDeadEndpoints() {
-    const std::string& dir = endpointDirectory();
-    DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
-    if (!d) return;
-    while (const dirent* entry = readdir(d)) {
-        const pid_t pid = endpointPid(entry->d_name);
-        if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) unlink((dir + "/" + entry->d_name).c_str());
+    for (const std::string& dir : endpointDirectories()) {
+        DIR* d = opendir(dir.c_str());
+        if (!d) continue;
+        while (const dirent* entry = readdir(d)) {
+            const pid_t pid = endpointPid(entry->d_name);
+            if (pid > 0 && kill(pid, 0) != 0 && errno == ESRCH) unlink((dir + "/" + entry->d_name).c_str());
+        }
+        closedir(d);
     }
-    closedir(d);
 }
 
 // Asks the process behind one endpoint; stale endpoints of ended processes are removed.
@@ -173,15 +180,17 @@ std::uint32_t ask(const std::string& path, const Request& request) {
 
 std::vector<std::string> otherEndpoints() {
     std::vector<std::string> paths;
-    const std::string& dir = endpointDirectory();
-    DIR* d = dir.empty() ? nullptr : opendir(dir.c_str());
-    if (!d) return paths;
-    const std::string own = std::to_string(getpid()) + ".sock";
-    while (const dirent* entry = readdir(d)) {
-        const std::string name = entry->d_name;
-        if (name.size() > 5 && name.ends_with(".sock") && name != own) paths.push_back(dir + "/" + name);
+    const std::string own = endpointOf(getpid());
+    for (const std::string& dir : endpointDirectories()) {
+        DIR* d = opendir(dir.c_str());
+        if (!d) continue;
+        while (const dirent* entry = readdir(d)) {
+            const std::string name = entry->d_name;
+            const std::string path = dir + "/" + name;
+            if (name.size() > 5 && name.ends_with(".sock") && path != own) paths.push_back(path);
+        }
+        closedir(d);
     }
-    closedir(d);
     return paths;
 }
 

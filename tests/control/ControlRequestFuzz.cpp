@@ -10,6 +10,7 @@
 #include "core/NoteTable.h"
 #include "note/NoteRecord.h"
 #include "platform/Pm.h"
+#include "platform/dos/UserObject.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/MleText.h"
 
@@ -34,7 +35,7 @@ void setUpOnce() {
     // The notes keep their files in the program directory.
     static char runtime[] = "/tmp/control-request-fuzz-XXXXXX";
     if (!mkdtemp(runtime)) std::abort();
-    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    dos::useUserObjectDirectory(runtime);
     std::atexit([] { std::filesystem::remove_all(runtime); });
     ProgramDirectory = std::string(runtime) + "/";
     application.Init();

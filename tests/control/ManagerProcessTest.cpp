@@ -6,6 +6,7 @@
 #include "control/ControlBlock.h"
 #include "control/LeafctlCommand.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/UserObject.h"
 #include "platform/prf/Prf.h"
 #include "platform/win/Win.h"
 
@@ -226,7 +227,8 @@ TEST(ManagerProcess, AStartRightAfterExitRuns) {
 // Each process with windows has a socket for the windows of the user's other processes.
 TEST(ManagerProcess, LeavesNoWindowSocketBehind) {
     ProgramDirectory dir;
-    const std::filesystem::path sockets = dir.path().parent_path() / "runtime" / "memoleaf-windows";
+    const std::filesystem::path sockets =
+        std::filesystem::path(dos::userObjectDirectories().at(0)) / "windows";
     const auto socketOf = [&](pid_t pid) { return sockets / (std::to_string(pid) + ".sock"); };
     const pid_t ended = dir.startReady();
     EXPECT_TRUE(std::filesystem::exists(socketOf(ended)));
@@ -295,6 +297,27 @@ TEST(ManagerProcess, AKilledManagerDoesNotBlockTheNextStart) {
     Manager manager(dir);
     EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
     expectRun(dir.leafctl({"NOOP"}), 0, "");
+}
+
+// A start that finds a manager without its launcher waits for it to get one or to go; SIGTERM and
+// SIGINT end it at once, as at every other moment of a start.
+TEST(ManagerProcess, AShutdownSignalEndsAStartThatWaits) {
+    ProgramDirectory dir;
+    const std::string name = ControlBlockName(dir.path().string() + "/");
+    PVOID starting = nullptr;
+    ASSERT_EQ(DosAllocSharedMem(&starting, name.c_str(), ControlBlockSize, PAG_COMMIT | PAG_READ | PAG_WRITE),
+              NO_ERROR);
+    static_cast<ControlBlock*>(starting)->Version = ControlVersion;
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        const pid_t pid = dir.startMemoleaf();
+        std::this_thread::sleep_for(500ms);
+        ASSERT_EQ(kill(pid, signal), 0);
+        const auto status = WaitForExit(pid, 3s);
+        if (!status) KillAndReap(pid);
+        EXPECT_EQ(status, std::optional<int>(128 + signal));
+    }
+    DosFreeMem(starting);
 }
 
 TEST(ManagerProcess, ConcurrentClientsAreAllAnswered) {

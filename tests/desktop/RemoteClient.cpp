@@ -17,7 +17,6 @@ int main(int argc, char** argv) {
     HWND target = NULLHANDLE;
     std::memcpy(&target, block, sizeof target);
     if (argc > 2) {
-        unsetenv("XDG_RUNTIME_DIR");
         if (setgid(static_cast<gid_t>(std::atoi(argv[2]))) != 0 ||
             setuid(static_cast<uid_t>(std::atoi(argv[2]))) != 0)
             return 2;

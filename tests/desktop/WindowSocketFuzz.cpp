@@ -2,6 +2,7 @@
 // send any 32 bytes. Whatever a request posts is dispatched at once to windows of every kind the
 // layer has; nothing may fault, and the answer is TRUE or FALSE.
 #include "platform/Pm.h"
+#include "platform/dos/UserObject.h"
 #include "platform/win/RemoteWindows.h"
 
 #include <array>
@@ -46,7 +47,7 @@ void setUpOnce() {
     // Posts to handles that name no window here go to the user's other processes: keep them apart.
     static char runtime[] = "/tmp/window-socket-fuzz-XXXXXX";
     if (!mkdtemp(runtime)) std::abort();
-    setenv("XDG_RUNTIME_DIR", runtime, 1);
+    dos::useUserObjectDirectory(runtime);
     std::atexit([] { std::filesystem::remove_all(runtime); });
     hab = WinInitialize(0);
     WinCreateMsgQueue(hab, 0);

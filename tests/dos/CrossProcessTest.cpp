@@ -1,6 +1,7 @@
 // Shared blocks and semaphores used from a second process by the handles stored in the block.
 #include "Peer.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/UserObject.h"
 
 #include <gtest/gtest.h>
 
@@ -133,30 +134,38 @@ TEST(CrossProcess, ABlockWhoseCreatorWasKilledCountsAsAbsent) {
     EXPECT_EQ(DosFreeMem(second), NO_ERROR);
 }
 
-// Tries to open, by path, every object of the kind ("mem", "sem") of root, the test's original user.
-bool everyObjectRefusesThisUser(const char* kind) {
-    std::string prefix = "memoleaf.0." + std::string(kind) + ".";
-    bool sawOne = false;
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
-        if (!entry.path().filename().string().starts_with(prefix)) continue;
-        sawOne = true;
-        int fd = open(entry.path().c_str(), O_RDONLY);
+// The paths of every object of the kind ("mem", "sem") of this process's user, listed while the
+// test still runs as that user.
+std::vector<std::string> objectsOfThisUser(const char* kind) {
+    std::vector<std::string> paths;
+    for (const std::string& place : dos::userObjectDirectories())
+        for (const auto& entry : std::filesystem::directory_iterator(place))
+            if (entry.path().filename().string().starts_with(std::string(kind) + "."))
+                paths.push_back(entry.path().string());
+    return paths;
+}
+
+// Tries to open, by path, every object of the list as the user the test switched to.
+bool everyObjectRefusesThisUser(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        int fd = open(path.c_str(), O_RDONLY);
         if (fd >= 0) {
             close(fd);
             return false;
         }
     }
-    return sawOne;
+    return !paths.empty();
 }
 
 TEST(CrossProcess, AnotherUserCannotOpenTheBlock) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to a second user id";
     std::string name = uniqueName("user");
     SharedBlock block(name);
+    const std::vector<std::string> blocks = objectsOfThisUser("mem");
     pid_t child = fork();
     if (child == 0) {
         if (setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-        if (!everyObjectRefusesThisUser("mem")) _exit(101);
+        if (!everyObjectRefusesThisUser(blocks)) _exit(101);
         PVOID seen = nullptr;
         _exit(static_cast<int>(DosGetNamedSharedMem(&seen, name.c_str(), PAG_READ)));
     }
@@ -169,11 +178,12 @@ TEST(CrossProcess, AnotherUserCannotOpenTheBlock) {
 // Runs the peer as the second user: a fresh process, which knows no handle of this one. The
 // program is opened first, since that user may not be allowed into the build directory.
 int asOtherUser(const std::vector<std::string>& args) {
+    const std::vector<std::string> semaphores = objectsOfThisUser("sem");
     pid_t child = fork();
     if (child == 0) {
         const int program = open(DOS_PEER_PATH, O_RDONLY | O_CLOEXEC);
         if (program < 0 || setgid(65534) != 0 || setuid(65534) != 0) _exit(100);
-        if (args.empty()) _exit(everyObjectRefusesThisUser("sem") ? 0 : 101);
+        if (args.empty()) _exit(everyObjectRefusesThisUser(semaphores) ? 0 : 101);
         std::vector<char*> argv{const_cast<char*>(DOS_PEER_PATH)};
         for (const std::string& arg : args)
             argv.push_back(const_cast<char*>(arg.c_str()));

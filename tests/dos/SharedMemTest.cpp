@@ -1,4 +1,5 @@
 #include "platform/dos/Dos.h"
+#include "platform/dos/UserObject.h"
 
 #include <gtest/gtest.h>
 
@@ -61,13 +62,11 @@ TEST(SharedMem, EveryByteOfTheNameCounts) {
         EXPECT_EQ(*static_cast<std::size_t*>(block), i) << names[i];
         DosFreeMem(block);
     }
-    const std::regex objectName(R"(memoleaf\.\d+\.(mem\.[0-9a-f]{32}|sem\.[0-9a-f]{8}|new\.\d+\.\d+|lock))");
-    for (const auto& entry : std::filesystem::directory_iterator("/dev/shm")) {
-        std::string file = entry.path().filename().string();
-        if (file.starts_with("memoleaf.")) {
-            EXPECT_TRUE(std::regex_match(file, objectName)) << file;
-        }
-    }
+    const std::regex objectName(R"(mem\.[0-9a-f]{32}|sem\.[0-9a-f]{8}|new\.\d+\.\d+|lock|windows)");
+    const std::vector<std::string> places = dos::userObjectDirectories();
+    ASSERT_FALSE(places.empty()) << dos::userObjectProblem();
+    for (const auto& entry : std::filesystem::directory_iterator(places.front()))
+        EXPECT_TRUE(std::regex_match(entry.path().filename().string(), objectName)) << entry.path();
     for (PVOID block : blocks)
         DosFreeMem(block);
 }
