@@ -94,6 +94,15 @@ TEST(Journey, NotesLeaveTheListAsFilesAndATextFileComesInAsANote) {
             EXPECT_EQ(readFile(folder / "Note 2"), "the note to move");
             EXPECT_FALSE(fs::exists(move.file.parent_path())) << "the moved file's directory goes";
         }
+        {
+            // A program that takes text, not files, gets the note's text.
+            TestProcess editor({peer(), "text-target"});
+            const Point drop = readyPoint(editor.waitFor("READY"));
+            ASSERT_GE(drop.x, 0);
+            humanDrag(3, listLine(1), drop);
+            EXPECT_EQ(editor.waitFor("TEXT"), "TEXT the note to copy");
+            EXPECT_TRUE(noQuestion()) << windowsOnScreen();
+        }
         const fs::path incoming = dir.path().parent_path() / "incoming.txt";
         writeFile(incoming, "hello from outside\r\nsecond line");
         {

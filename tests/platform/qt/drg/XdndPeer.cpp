@@ -5,6 +5,7 @@
 //                       is then carried out into FOLDER a moment later, as file managers do
 //   idle-target         DROPPED <file>||<copy|move>: takes the drop, never touches the file
 //   failing-target FOLDER  moves the file into FOLDER, then reports the drop as failed
+//   text-target         TEXT <text>: takes plain text only, as an editor or a terminal does
 //   source FILE         offers FILE when pressed;  SOURCE <copy|move|none> after the drag
 //   text-source TEXT    offers plain text when pressed
 #include <QApplication>
@@ -39,10 +40,16 @@ public:
 
 protected:
     void dragEnterEvent(QDragEnterEvent* e) override {
-        if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+        if (mode_ == u"text-target" ? e->mimeData()->hasText() : e->mimeData()->hasUrls())
+            e->acceptProposedAction();
     }
     void dragMoveEvent(QDragMoveEvent* e) override { e->acceptProposedAction(); }
     void dropEvent(QDropEvent* e) override {
+        if (mode_ == u"text-target") {
+            report(QStringLiteral("TEXT ") + e->mimeData()->text());
+            e->acceptProposedAction();
+            return;
+        }
         const bool move = e->dropAction() == Qt::MoveAction;
         for (const QUrl& url : e->mimeData()->urls()) {
             const QString path = url.toLocalFile();
