@@ -243,6 +243,29 @@ TEST_F(SettingsDialog, TheStorageMovesBothWaysWithNothingLost) {
     EXPECT_EQ(NoteCount, 2);
 }
 
+// The one note is empty, so the switch stores nothing of it; the rebuild still leaves a note.
+TEST_F(SettingsDialog, SwitchingTheStoreWithOnlyAnEmptyNoteLeavesOneOnScreen) {
+    for (bool withList : {false, true}) {
+        SCOPED_TRACE(withList ? "with the notes list" : "without the notes list");
+        discardNotes();
+        SaveToIni = false;
+        UseNotesList = withList;
+        LoadAllNotes();
+        if (withList) FillNotesList();
+        WinShowWindow(GetNote(1)->FrameWindow, TRUE);
+        WinTestResetHooks();
+        WinTestSetMessageBoxAnswers({MBID_YES});
+        run(GetNote(1), [](HWND dialog) { setCheck(dialog, SET_SAVE_TO_INI, true); });
+        drainQueue();
+        ASSERT_TRUE(SaveToIni);
+        EXPECT_EQ(NoteCount, 1);
+        const LONG n = Notes.highestNote();
+        ASSERT_TRUE(NoteExists(n));
+        EXPECT_TRUE(WinIsWindowVisible(GetNote(n)->FrameWindow));
+        DisposeNotesList();
+    }
+}
+
 TEST_F(SettingsDialog, NoToTheWarningKeepsTheFileStoreAndStillRebuilds) {
     NoteRecord* note = build(1);
     type(note, "kept in its file");
