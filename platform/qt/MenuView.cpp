@@ -1,12 +1,15 @@
 // Pop-up menus on screen: a Qt menu built from the menu window's items each time it opens. The
 // choice is remembered and delivered, with WM_MENUEND, once the menu has closed, so that an owner
 // that destroys the menu at WM_MENUEND still gets the chosen item's command. A conditional
-// cascade item chooses its default item; its submenu opens from its arrow (or the Right key).
+// cascade item chooses its default item; its submenu opens from its arrow, drawn at the right
+// edge where a submenu's arrow is (or from the Right key).
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 #include <QPointer>
+#include <QStyleOption>
 #include <QTimer>
 #include <map>
 
@@ -39,6 +42,12 @@ protected:
         if (a && isCascade(a) && e->position().x() >= width() - arrowZone) return openCascade(a);
         QMenu::mouseReleaseEvent(e);
     }
+    void paintEvent(QPaintEvent* e) override {
+        QMenu::paintEvent(e);
+        QPainter p(this);
+        for (QAction* a : actions())
+            if (isCascade(a)) paintArrow(p, a);
+    }
     void keyPressEvent(QKeyEvent* e) override {
         if (e->key() == Qt::Key_Right && activeAction() && isCascade(activeAction()))
             return openCascade(activeAction());
@@ -50,6 +59,7 @@ private:
     void build();
     void addEntry(const MenuEntry& e);
     void openCascade(QAction* a);
+    void paintArrow(QPainter& p, QAction* a);
 
     HWND menu_;
     Choice& choice_;
@@ -82,7 +92,6 @@ void PopupMenu::addEntry(const MenuEntry& e) {
     }
     if (conditional) {
         a->setProperty("cascade", static_cast<uint>(e.submenu));
-        a->setText(a->text() + "\t\u25B8");
         auto* sub = new PopupMenu(e.submenu, choice_, this);
         cascades_[e.submenu] = sub;
         // A choice in the opened cascade ends the whole menu.
@@ -97,6 +106,18 @@ void PopupMenu::openCascade(QAction* a) {
     auto it = cascades_.find(static_cast<HWND>(a->property("cascade").toUInt()));
     if (it == cascades_.end()) return;
     it->second->popup(mapToGlobal(actionGeometry(a).topRight()));
+}
+
+// The arrow that opens the cascade, where the click on it is taken.
+void PopupMenu::paintArrow(QPainter& p, QAction* a) {
+    const QRect item = actionGeometry(a);
+    if (item.isEmpty()) return;
+    QStyleOption option;
+    option.initFrom(this);
+    option.rect =
+        QRect(item.right() - arrowZone + 1, item.top(), arrowZone, item.height()).adjusted(6, 4, -6, -4);
+    if (!a->isEnabled()) option.state &= ~QStyle::State_Enabled;
+    style()->drawPrimitive(QStyle::PE_IndicatorArrowRight, &option, &p, this);
 }
 
 QAction* PopupMenu::find(USHORT id, PopupMenu** holder) {

@@ -6,6 +6,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <sstream>
 
 namespace {
@@ -217,6 +218,107 @@ TEST(Journey, TheWindowManagersFullScreenAndMaximiseAreNotStored) {
     Memoleaf again(dir);
     ASSERT_EQ(leafctl(dir, {"WAIT"}), 0);
     EXPECT_EQ(modelGeometry(dir, 1), normal) << "the stored place is the note's normal place";
+}
+
+std::vector<std::string> memoleafWindows() {
+    std::istringstream ids(commandOutput("xdotool search --onlyvisible --class memoleaf 2>/dev/null"));
+    std::vector<std::string> windows;
+    for (std::string id; ids >> id;)
+        windows.push_back(id);
+    return windows;
+}
+
+// The pop-up menus on the screen: memoleaf's windows that were not there before.
+std::vector<std::string> menusShown(const std::vector<std::string>& before) {
+    std::vector<std::string> menus;
+    for (const std::string& id : memoleafWindows())
+        if (std::find(before.begin(), before.end(), id) == before.end()) menus.push_back(id);
+    return menus;
+}
+
+// The pixels of one row or column of a screenshot, from its start, as "is it the highlight colour"
+// (blue well above red: the menu's highlighted item).
+std::vector<bool> highlighted(const fs::path& shot, int x, int y, int cx, int cy) {
+    std::istringstream pixels(commandOutput("convert '" + shot.string() + "' -crop " + std::to_string(cx) +
+                                            "x" + std::to_string(cy) + "+" + std::to_string(x) + "+" +
+                                            std::to_string(y) + " -depth 8 txt:- | sed 1d"));
+    std::vector<bool> out;
+    for (std::string line; std::getline(pixels, line);) {
+        const auto hash = line.find('#');
+        if (hash == std::string::npos) continue;
+        out.push_back(std::stoi(line.substr(hash + 5, 2), nullptr, 16) -
+                          std::stoi(line.substr(hash + 1, 2), nullptr, 16) >=
+                      0x40);
+    }
+    return out;
+}
+
+// Where the highlighted item of the menu shows its cascade arrow, as a person sees it: the
+// rightmost mark drawn on the item's highlight, in the middle of the item. {-1, -1} when no item
+// is highlighted.
+std::pair<int, int> highlightedArrow(const Geometry& menu) {
+    const fs::path shot = shoot("hands-" + kWindowManager + "-menu");
+    const std::vector<bool> column = highlighted(shot, menu.x + 8, menu.y, 1, menu.h);
+    const auto first = std::find(column.begin(), column.end(), true);
+    if (first == column.end()) return {-1, -1};
+    const auto last = std::find(first, column.end(), false);
+    const int row = static_cast<int>((first - column.begin()) + (last - column.begin()) - 1) / 2;
+    const std::vector<bool> line = highlighted(shot, menu.x, menu.y + row, menu.w, 1);
+    // From inside the menu's border leftwards: the highlight, then the arrow's marks.
+    int x = static_cast<int>(line.size()) - 5;
+    while (x >= 0 && line[x])
+        --x;
+    const int right = x;
+    while (x >= 0 && !line[x])
+        --x;
+    const int left = x + 1;
+    if (right < 0 || left <= 0) return {-1, -1};
+    return {menu.x + (left + right) / 2, menu.y + row};
+}
+
+// "Hide All Notes" of the note's pop-up menu, highlighted from the keyboard: its arrow opens the
+// cascade, its text runs the default item (Hide All).
+TEST(Journey, TheHideAllCascadeOpensFromItsArrowAndRunsItsDefaultFromItsText) {
+    ProgramDirectory dir;
+    Memoleaf run(dir);
+    const std::string note = window("^Note 1( |$)", 30s);
+    ASSERT_FALSE(note.empty()) << "note 1 appears\n" << windowsOnScreen();
+    ASSERT_TRUE(activated(note));
+    const Geometry g = geometry(note);
+    const std::vector<std::string> before = memoleafWindows();
+    const auto menusShown = [&before] { return ::menusShown(before); };
+    const auto openHideAllNotes = [&] {
+        EXPECT_TRUE(opensMenu("mousemove " + std::to_string(g.x + g.w / 2) + " " +
+                              std::to_string(g.y + g.h / 2) + " sleep 0.3 click 3"));
+        keys("Down Down Down Down Down Down");
+        commandOutput("sleep 0.3");
+        const std::vector<std::string> menus = menusShown();
+        return menus.size() == 1 ? geometry(menus.front()) : Geometry{};
+    };
+    Geometry menu = openHideAllNotes();
+    ASSERT_GT(menu.w, 0) << "one pop-up menu\n" << windowsOnScreen();
+    const auto [arrowX, row] = highlightedArrow(menu);
+    ASSERT_GT(row, menu.y) << "Hide All Notes is highlighted, with an arrow";
+    pointAt(arrowX - 30, row);
+    pointAt(arrowX, row);
+    commandOutput("xdotool click 1");
+    EXPECT_TRUE(EventuallyOnScreen([&] { return menusShown().size() == 2; }))
+        << "the arrow opens the cascade";
+    EXPECT_EQ(windowsMatching("^Note 1( |$)").size(), 1u) << "and runs no command";
+    keys("Escape Escape");
+    ASSERT_TRUE(EventuallyOnScreen([&] { return menusShown().empty(); }));
+
+    menu = openHideAllNotes();
+    ASSERT_GT(menu.w, 0);
+    const int textRow = highlightedArrow(menu).second;
+    ASSERT_GT(textRow, menu.y);
+    pointAt(menu.x + 40, textRow);
+    commandOutput("xdotool click 1");
+    EXPECT_TRUE(gone("^Note 1( |$)")) << "the text runs Hide All";
+    EXPECT_EQ(leafctl(dir, {"SHOW", "1"}), 0);
+    ASSERT_TRUE(activated(window("^Note 1( |$)")));
+    keys("alt+x");
+    EXPECT_TRUE(run.endsCleanly());
 }
 
 } // namespace
