@@ -62,9 +62,15 @@ bool searchNote(const NoteRecord& note, const FindRequest& request, ULONG flags)
     return search.cchFound > 0;
 }
 
-void notFound() {
-    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, LoadResString(IDS_NOT_FOUND).c_str(),
+// One box at a time: owned by the dialog, which it disables while it is up, and never a second
+// one from a search that reaches the dialog meanwhile.
+void notFound(HWND dialog) {
+    static bool shown = false;
+    if (shown) return;
+    shown = true;
+    WinMessageBox(HWND_DESKTOP, dialog, LoadResString(IDS_NOT_FOUND).c_str(),
                   LoadResString(IDS_NOT_FOUND_TITLE).c_str(), 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+    shown = false;
 }
 
 } // namespace
@@ -116,6 +122,6 @@ LONG FindInNotes(HWND dialog, bool next) {
     for (LONG n : hits)
         if (const NoteRecord* note = GetNote(n)) ShowNote(*note);
     DosReleaseMutexSem(ServerMutex);
-    if (hits.empty()) notFound();
+    if (hits.empty()) notFound(dialog);
     return static_cast<LONG>(hits.size());
 }

@@ -8,6 +8,7 @@
 #include "core/ProfileRoutines.h"
 
 #include "tests/note/NoteFixture.h"
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -168,6 +169,51 @@ TEST_F(FindDialog, TheListDestroysTheDismissedDialogAndTheNextOneHasItsStoredSta
     EXPECT_EQ(position(dialog).y, 50);
     EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, FIND_ALL_NOTES, BM_QUERYCHECK, 0, 0)), 0);
     EXPECT_EQ(SHORT1FROMMR(WinSendDlgItemMsg(dialog, FIND_IGNORE_CASE, BM_QUERYCHECK, 0, 0)), 1);
+}
+
+// Looks at the boxes while one is up: counts the "Not Found" boxes on the screen, answers the top
+// one with Esc, and comes back until none is left.
+struct BoxWatch {
+    static inline size_t most = 0;
+    static MRESULT proc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+        if (msg != WM_USER) return WinDefWindowProc(hwnd, msg, mp1, mp2);
+        size_t boxes = 0;
+        for (HWND w = WinQueryWindow(HWND_DESKTOP, QW_TOP); w; w = WinQueryWindow(w, QW_NEXT)) {
+            char title[32] = {};
+            WinQueryWindowText(w, sizeof title, title);
+            if (WinIsWindowVisible(w) && std::string(title) == "Not Found") ++boxes;
+        }
+        most = std::max(most, boxes);
+        if (boxes == 0) return 0;
+        WinSendMsg(WinQueryFocus(HWND_DESKTOP), WM_CHAR, MPFROM2SHORT(KC_VIRTUALKEY, 0),
+                   MPFROM2SHORT(0, VK_ESC));
+        WinPostMsg(hwnd, WM_USER, 0, 0);
+        return 0;
+    }
+};
+
+// Find and Find Next pressed again while "Not Found" is up (the user's clicks, or keys that reach
+// the dialog) stack no second box; after the box the keyboard is back in the dialog.
+TEST_F(FindDialog, OneNotFoundBoxAtATime) {
+    WinTestResetHooks();
+    type(build(1), "nothing to see");
+    const HWND dialog = open(GetNote(1));
+    ask(dialog, "needle", true, true);
+    WinRegisterClass(AnchorBlock, "BoxWatch", BoxWatch::proc, 0, 0);
+    const HWND watch = WinCreateWindow(HWND_OBJECT, "BoxWatch", "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0,
+                                       nullptr, nullptr);
+    BoxWatch::most = 0;
+    const HWND findButton = WinWindowFromID(dialog, FIND_FIRST);
+    WinSetFocus(HWND_DESKTOP, findButton);
+    for (USHORT again : {FIND_FIRST, FIND_NEXT})
+        WinPostMsg(dialog, WM_COMMAND, MPFROMSHORT(again), MPFROM2SHORT(CMDSRC_PUSHBUTTON, FALSE));
+    WinPostMsg(watch, WM_USER, 0, 0);
+    EXPECT_EQ(FindInNotes(dialog, false), 0);
+    drainQueue();
+    EXPECT_EQ(BoxWatch::most, 1u);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), findButton);
+    EXPECT_TRUE(WinIsWindowEnabled(dialog));
+    WinDestroyWindow(watch);
 }
 
 // The server holds ServerMutex while it waits for the window thread to create a note: the search
