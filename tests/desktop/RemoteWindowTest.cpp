@@ -1,6 +1,7 @@
 #include "platform/dos/Dos.h"
 #include "platform/win/Win.h"
 #include "tests/support/PumpUntil.h"
+#include "tests/support/RootOnly.h"
 
 #include <gtest/gtest.h>
 
@@ -91,7 +92,7 @@ TEST_F(RemoteWindow, ASecondProcessFocusesAndPostsToTheWindowNamedInSharedMemory
 }
 
 TEST_F(RemoteWindow, AProcessOfAnotherUserReachesNothing) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to act as another user";
+    REQUIRE_ROOT("to act as another user");
     EXPECT_EQ(runClient({"65534"}), 1);
     EXPECT_FALSE(PumpUntil(
         hab_, [&] { return !received.empty(); }, std::chrono::milliseconds(200)));

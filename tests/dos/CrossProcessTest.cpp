@@ -2,6 +2,7 @@
 #include "Peer.h"
 #include "platform/dos/Dos.h"
 #include "platform/dos/UserObject.h"
+#include "tests/support/RootOnly.h"
 
 #include <gtest/gtest.h>
 
@@ -158,7 +159,7 @@ bool everyObjectRefusesThisUser(const std::vector<std::string>& paths) {
 }
 
 TEST(CrossProcess, AnotherUserCannotOpenTheBlock) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to a second user id";
+    REQUIRE_ROOT("to switch to a second user id");
     std::string name = uniqueName("user");
     SharedBlock block(name);
     const std::vector<std::string> blocks = objectsOfThisUser("mem");
@@ -197,7 +198,7 @@ int asOtherUser(const std::vector<std::string>& args) {
 }
 
 TEST(CrossProcess, AnotherUserCannotOpenTheSemaphores) {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root to switch to a second user id";
+    REQUIRE_ROOT("to switch to a second user id");
     HEV event = 0;
     HMTX mutex = 0;
     ASSERT_EQ(DosCreateEventSem(nullptr, &event, DC_SEM_SHARED, FALSE), NO_ERROR);
