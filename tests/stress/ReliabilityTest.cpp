@@ -8,6 +8,7 @@
 #include "platform/dos/Dos.h"
 #include "platform/prf/ProfileFormat.h"
 #include "platform/text/Utf8.h"
+#include "tests/support/RootOnly.h"
 
 #include <gtest/gtest.h>
 
@@ -250,6 +251,64 @@ TEST(Reliability, AFullDiskTearsNothingTellsOnceAndTheNextSaveAfterItTakesEveryt
                 countOf(dir.memoleafErrors(), told));
 }
 
+// The note files in the rescue folders under a state directory.
+std::vector<fs::path> rescueCopies(const fs::path& state) {
+    std::vector<fs::path> copies;
+    std::error_code error;
+    for (const auto& entry : fs::recursive_directory_iterator(state, error))
+        if (entry.is_regular_file() && entry.path().filename().string().starts_with("NOTE") &&
+            entry.path().extension() != ".was")
+            copies.push_back(entry.path());
+    return copies;
+}
+
+pid_t startAnswering(const ProgramDirectory& dir, const EnvironmentChanges& env) {
+    const pid_t pid = dir.startMemoleaf(env);
+    dir.leafctl({"WAIT"}, 20s);
+    return pid;
+}
+
+TEST(Reliability, AFullDiskAtExitRescuesTheTextAndTheNextStartBringsItBack) {
+    REQUIRE_ROOT("a small file system of the test's own");
+    ProgramDirectory dir;
+    SmallDisk disk(dir.path());
+    if (!disk.mounted()) FAIL() << "cannot mount a tmpfs here";
+    const fs::path state = dir.path().parent_path() / "state";
+    const EnvironmentChanges env = {{"XDG_STATE_HOME", state.string()}};
+    dir.expectInErrors("memoleaf:");
+    dir.expectInErrors(dir.path().string());
+    dir.expectInErrors(state.string());
+    pid_t pid = startAnswering(dir, env);
+    ASSERT_TRUE(appended(dir, 1, "before the disk filled;"));
+    const std::string before = readBytes(dir.path() / "NOTE1");
+    disk.fill();
+    {
+        StorageMessages messages;
+        EXPECT_TRUE(appended(dir, 1, "while full;"));
+        EXPECT_EQ(dir.leafctl({"EXIT"}).exitStatus, 0);
+        EXPECT_EQ(WaitForExit(pid, 60s), std::optional<int>(0));
+        EXPECT_GE(messages.closed.load(), 1) << "the boxes were shown and answered";
+    }
+    EXPECT_EQ(readBytes(dir.path() / "NOTE1"), before) << "the old copy stays whole";
+    const std::vector<fs::path> copies = rescueCopies(state);
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(readBytes(copies[0]).find("while full;"), std::string::npos);
+    const std::string said = dir.memoleafErrors();
+    EXPECT_NE(said.find("Press OK to try once more"), std::string::npos) << "asked for room first: " << said;
+    EXPECT_NE(said.find(copies[0].string()), std::string::npos) << "named on stderr: " << said;
+
+    disk.free();
+    pid = startAnswering(dir, env);
+    EXPECT_EQ(dir.leafctl({"EXIST", "2"}).output, "0\n") << "back in its own note, not a new one";
+    EXPECT_EQ(dir.leafctl({"EXIT"}).exitStatus, 0);
+    EXPECT_EQ(WaitForExit(pid, 30s), std::optional<int>(0));
+    const std::string after = readBytes(dir.path() / "NOTE1");
+    EXPECT_NE(after.find("while full;"), std::string::npos) << after;
+    EXPECT_TRUE(rescueCopies(state).empty()) << "the copy goes once its text is stored";
+    std::printf("figure: full disk at exit: rescued %zu of 1, brought back %d of 1\n", copies.size(),
+                after.find("while full;") != std::string::npos ? 1 : 0);
+}
+
 // One client's requests on its own note: every answer must be the one that request implies.
 int clientRequests(const ProgramDirectory& dir, int client, int requests, LONG& note,
                    std::vector<std::string>& tokens) {
@@ -366,6 +425,11 @@ TEST(Reliability, DamagedNoteFilesAndLanguageLibrariesLoseNothingOnDisk) {
          [](const fs::path& p) {
              fs::remove(p);
              mkfifo(p.c_str(), 0600);
+         }},
+        {"note file is a link to a disk not mounted", "NOTE1",
+         [](const fs::path& p) {
+             fs::remove(p);
+             fs::create_symlink(p.parent_path() / "unmounted" / "NOTE1", p);
          }},
         {"note file is a directory", "NOTE1",
          [](const fs::path& p) {
