@@ -129,24 +129,30 @@ TEST_F(NoteListEndToEnd, NotesLeaveAsFilesAndDroppedTextComesInAsNotes) {
     ASSERT_TRUE(EventuallyOnScreen([] { return !firstWindowMatching("^Note 12").empty(); }, 15s))
         << "note 12 is shown";
     screenshots(list, "en");
-    const fs::path dragged = dir_.path() / "Note 12";
+    const fs::path folder = dir_.path().parent_path() / "folder";
+    fs::create_directories(folder);
+    const fs::path drags = dir_.path().parent_path() / "runtime" / "memoleaf-drag";
     const Point twelve = line(list, 1);
     {
-        TestProcess target({peer(), "target"});
+        TestProcess target({peer(), "target", folder.string()});
         const Point drop = readyPoint(target.waitFor("READY"));
         ASSERT_GE(drop.x, 0);
         ASSERT_TRUE(dragWithPointer(3, twelve.x, twelve.y, drop.x, drop.y));
-        EXPECT_EQ(target.waitFor("DROPPED"), "DROPPED " + dragged.string() + "|text of note twelve|copy");
-        EXPECT_TRUE(EventuallyOnScreen([&] { return !fs::exists(dragged); }, 15s))
-            << "the file goes with the conversation";
+        const std::string copied = target.waitFor("DROPPED");
+        EXPECT_TRUE(copied.starts_with("DROPPED " + drags.string() + "/")) << copied;
+        EXPECT_TRUE(copied.ends_with("/Note 12|text of note twelve|copy")) << copied;
         EXPECT_FALSE(firstWindowMatching("^Note 12").empty()) << "a copy keeps the note";
 
-        ASSERT_TRUE(dragWithPointer(3, twelve.x, twelve.y, drop.x, drop.y, "shift"));
-        EXPECT_EQ(target.waitFor("DROPPED"), "DROPPED " + dragged.string() + "|text of note twelve|move");
+        // Shift held as the drag starts makes it a move, carried out once the target took the file.
+        commandOutput("xdotool keydown shift");
+        ASSERT_TRUE(dragWithPointer(3, twelve.x, twelve.y, drop.x, drop.y));
+        commandOutput("xdotool keyup shift");
+        EXPECT_TRUE(target.waitFor("DROPPED").ends_with("/Note 12|text of note twelve|move"));
+        EXPECT_EQ(target.waitFor("MOVED"), "MOVED " + (folder / "Note 12").string() + " ok");
         EXPECT_TRUE(EventuallyOnScreen([] { return firstWindowMatching("^Note 12").empty(); }, 15s))
             << "a move deletes note 12";
         EXPECT_TRUE(EventuallyOnScreen([&] { return !fs::exists(dir_.path() / "NOTE12"); }, 15s));
-        EXPECT_FALSE(fs::exists(dragged));
+        EXPECT_FALSE(fs::exists(dir_.path() / "Note 12")) << "nothing is written into the program directory";
     }
     const fs::path incoming = dir_.path().parent_path() / "incoming.txt";
     std::ofstream(incoming) << "hello from outside";

@@ -379,21 +379,34 @@ public:
     void run(drg::DragSession& session) override { script(session); }
 };
 
+enum class Taken { Never, DuringTheDrop, Later }; // when the target takes the file away
+
 struct DragCase {
     const char* name;
     bool dropped; // on another program; else cancelled
     USHORT operation;
     bool succeeded;
+    Taken taken;
+    bool fileStays; // after the conversation, for the target to read
     bool noteDeleted;
 };
 
-TEST_F(NoteList, ALineDraggedOutIsAPrivateFileAndOnlyASuccessfulMoveDeletesTheNote) {
+TEST_F(NoteList, ALineDraggedOutIsAPrivateFileThatOutlivesTheDropAndOnlyATakenMoveDeletesTheNote) {
     const DragCase cases[] = {
-        {"cancelled", false, DO_MOVE, false, false},
-        {"copied", true, DO_COPY, true, false},
-        {"moved, target failed", true, DO_MOVE, false, false},
-        {"moved", true, DO_MOVE, true, true},
+        {"cancelled", false, DO_MOVE, false, Taken::Never, false, false},
+        {"copied", true, DO_COPY, true, Taken::Never, true, false},
+        {"copied, and the copy's file taken", true, DO_COPY, true, Taken::DuringTheDrop, false, false},
+        {"moved, file never taken", true, DO_MOVE, true, Taken::Never, true, false},
+        {"moved, file taken, target failed", true, DO_MOVE, false, Taken::DuringTheDrop, false, false},
+        {"moved, file taken in the drop", true, DO_MOVE, true, Taken::DuringTheDrop, false, true},
+        {"moved, file taken after the drop", true, DO_MOVE, true, Taken::Later, true, true},
     };
+    const fs::path runtime = directory.parent_path() / ("runtime-" + directory.filename().string());
+    fs::create_directories(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    const fs::path elsewhere = directory.parent_path() / ("taken-" + directory.filename().string());
+    fs::create_directories(elsewhere);
     build(1); // note 12 is not the last note: closing it asks nothing
     ScriptedDrag backend;
     drg::setDragBackend(&backend);
@@ -402,19 +415,22 @@ TEST_F(NoteList, ALineDraggedOutIsAPrivateFileAndOnlyASuccessfulMoveDeletesTheNo
         NoteRecord* twelve = build(12);
         type(twelve, "twelve\nlines");
         NoteListWindow* list = fill();
-        const fs::path file = directory / "Note 12";
+        fs::path file;
         std::string during;
-        mode_t mode = 0;
+        mode_t directoryMode = 0;
         USHORT selfReply = DOR_DROP;
         backend.script = [&](drg::DragSession& session) {
+            ASSERT_EQ(session.offeredFiles().size(), 1u);
+            file = session.offeredFiles().front();
             std::ifstream in(file, std::ios::binary);
             during.assign(std::istreambuf_iterator<char>(in), {});
             struct stat info {};
-            stat(file.c_str(), &info);
-            mode = info.st_mode & 0777;
+            stat(file.parent_path().c_str(), &info);
+            directoryMode = info.st_mode & 0777;
             SWP box{};
             WinQueryWindowPos(list->ListBox, &box);
             selfReply = SHORT1FROMMR(session.over(list->ListBox, {box.x + 5, box.y + 5}, DO_COPY));
+            if (c.taken == Taken::DuringTheDrop) fs::rename(file, elsewhere / "Note 12");
             if (c.dropped)
                 session.droppedOutside(c.operation, c.succeeded);
             else
@@ -424,16 +440,32 @@ TEST_F(NoteList, ALineDraggedOutIsAPrivateFileAndOnlyASuccessfulMoveDeletesTheNo
         WinSendMsg(list->ListBox, WM_BEGINDRAG, 0, 0);
         drainQueue();
         drainQueue();
+        EXPECT_EQ(file.filename(), "Note 12");
+        EXPECT_NE(file.parent_path(), directory) << "never in the program directory";
+        EXPECT_EQ(file.parent_path().parent_path(), runtime / "memoleaf-drag");
         EXPECT_EQ(during, "twelve\r\nlines");
-        EXPECT_EQ(mode, 0600u);
+        EXPECT_EQ(directoryMode, 0700u);
         EXPECT_EQ(selfReply, DOR_NODROP) << "not onto the list it came from";
-        EXPECT_FALSE(fs::exists(file)) << "gone with the end of the conversation";
+        EXPECT_EQ(fs::exists(file), c.fileStays);
+        EXPECT_EQ(list->DragState->SourceDragInfo, nullptr);
+        if (c.taken == Taken::Later) {
+            EXPECT_TRUE(NoteExists(12)) << "not before the file has gone";
+            fs::rename(file, elsewhere / "Note 12");
+            WinSendMsg(list->ListBox, WM_TIMER, MPFROMLONG(DragFileTimerId), 0);
+            drainQueue();
+        }
         EXPECT_EQ(NoteExists(12), !c.noteDeleted);
         EXPECT_TRUE(WinTestShownLog().empty());
-        EXPECT_EQ(list->DragState->SourceDragInfo, nullptr);
         if (GetNote(12)) DeleteNote(*GetNote(12));
+        fs::remove(elsewhere / "Note 12");
     }
     drg::setDragBackend(nullptr);
+    // The files kept for targets go with the list.
+    DisposeNotesList();
+    EXPECT_TRUE(fs::is_empty(runtime / "memoleaf-drag"));
+    unsetenv("XDG_RUNTIME_DIR");
+    fs::remove_all(runtime);
+    fs::remove_all(elsewhere);
 }
 
 } // namespace
