@@ -142,7 +142,7 @@ public:
     }
     void nativeKey(QKeyEvent* e) {
         if (e->type() == QEvent::KeyPress)
-            QPlainTextEdit::keyPressEvent(e);
+            editKey(e);
         else
             QPlainTextEdit::keyReleaseEvent(e);
     }
@@ -151,6 +151,9 @@ public:
 
 protected:
     HWND keyWindow() const override { return hwnd_; }
+    void keyPressEvent(QKeyEvent* e) override {
+        forwardKey(hwnd_, e, [&] { editKey(e); });
+    }
     void mousePressEvent(QMouseEvent* e) override {
         forwardMouse(hwnd_, this, e, [&] { QPlainTextEdit::mousePressEvent(e); });
     }
@@ -320,6 +323,24 @@ private:
         c.setPosition(docUnits(docOffset(cursor)), QTextCursor::KeepAnchor);
         setTextCursor(c);
         updating_ = false;
+    }
+
+    // Backspace and Delete next to a soft break take the character beyond it, as there is no
+    // line break there in the text.
+    void editKey(QKeyEvent* e) {
+        const bool back = e->key() == Qt::Key_Backspace, forward = e->key() == Qt::Key_Delete;
+        QTextCursor c = textCursor();
+        if ((back || forward) && !c.hasSelection() && !soft_.empty()) {
+            const size_t at = utf8Bytes(doc_, c.position());
+            const size_t next = back ? at - 1 : at;
+            if ((back ? at > 0 : at < doc_.size()) && std::binary_search(soft_.begin(), soft_.end(), next)) {
+                updating_ = true;
+                c.movePosition(back ? QTextCursor::PreviousCharacter : QTextCursor::NextCharacter);
+                setTextCursor(c);
+                updating_ = false;
+            }
+        }
+        QPlainTextEdit::keyPressEvent(e);
     }
 
     // Undo would bring a removed soft break back as a line break the model never had.

@@ -3,9 +3,11 @@
 // losing a key, a click's place or the text.
 #include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <algorithm>
 #include <string>
 
 #include "platform/qt/ControlViews.h"
@@ -200,6 +202,120 @@ TEST_F(LightView, UndoStaysWithinOneEditingSpellAndTextStays) {
     second->undo();
     pump();
     EXPECT_EQ(text(h), "kept one");
+}
+
+std::string wholeText(HWND h) {
+    std::string all(static_cast<size_t>(LONGFROMMR(WinSendMsg(h, MLM_QUERYTEXTLENGTH, 0, 0))), '\0');
+    WinSendMsg(h, MLM_FORMAT, MPFROMLONG(MLFIE_NOTRANS), 0);
+    WinSendMsg(h, MLM_SETIMPORTEXPORT, MPFROMP(all.data()), MPFROMLONG(static_cast<LONG>(all.size())));
+    IPT pos = 0, left = static_cast<IPT>(all.size());
+    all.resize(static_cast<size_t>(LONGFROMMR(WinSendMsg(h, MLM_EXPORT, MPFROMP(&pos), MPFROMP(&left)))));
+    return all;
+}
+
+void press(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers), up(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(w, &down);
+    QApplication::sendEvent(w, &up);
+}
+
+// Words without a line break, as long as asked.
+std::string oneLine(size_t bytes) {
+    std::string line;
+    for (size_t i = 0; line.size() < bytes; ++i)
+        line += "w" + std::to_string(i % 997) + " \xC3\xA4 ";
+    line.resize(bytes);
+    while (static_cast<unsigned char>(line.back()) >= 0x80)
+        line.pop_back();
+    return line;
+}
+
+// A line of megabytes is edited in pieces of the views' own: the model keeps its one line, and
+// every byte typed, pasted or deleted, at a piece's edge too, lands where the user put it.
+TEST_F(LightView, ALongLineKeepsItsBytesWhateverTheEditorShowsItIn) {
+    const std::string big = oneLine(10 * 1024 * 1024);
+    HWND h = edit(0, "");
+    WinSendMsg(h, MLM_SETWRAP, MPFROMLONG(FALSE), 0);
+    setText(h, big);
+    WinSendMsg(h, MLM_SETSEL, MPFROMLONG(static_cast<LONG>(big.size())),
+               MPFROMLONG(static_cast<LONG>(big.size())));
+    WinSetFocus(HWND_DESKTOP, h);
+    pump();
+    ASSERT_TRUE(WinTestTypeText(h, "!"));
+    pump();
+    QPlainTextEdit* editor = pmqt::mleEditor(h);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GT(editor->document()->blockCount(), 1000) << "shown in pieces";
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(h, MLM_QUERYLINECOUNT, 0, 0)), 1) << "one line in the model";
+    EXPECT_TRUE(wholeText(h) == big + "!") << "10 MiB and the key typed at their end";
+    WinDestroyWindow(h);
+
+    const std::string line = oneLine(20000);
+    const auto charStart = [&](LONG at) {
+        while ((static_cast<unsigned char>(line[static_cast<size_t>(at)]) & 0xC0) == 0x80)
+            --at;
+        return at;
+    };
+    const LONG piece = charStart(4096); // where the first piece ends
+    const LONG inPiece = charStart(100);
+    struct Case {
+        const char* what;
+        LONG at;
+        std::function<void(HWND, QPlainTextEdit*)> act;
+        std::string want;
+    };
+    const auto key = [](Qt::Key k) { return [k](HWND, QPlainTextEdit* e) { press(e, k); }; };
+    const auto type = [](const char* t) { return [t](HWND w, QPlainTextEdit*) { WinTestTypeText(w, t); }; };
+    const std::string pasted = oneLine(30000);
+    const auto cut = [&](LONG at, LONG n) {
+        return line.substr(0, static_cast<size_t>(at)) + line.substr(static_cast<size_t>(at + n));
+    };
+    const auto split = [&](LONG at, const std::string& put) {
+        return line.substr(0, static_cast<size_t>(at)) + put + line.substr(static_cast<size_t>(at));
+    };
+    const Case cases[] = {
+        {"typed at a piece's end", piece, type("ab"), split(piece, "ab")},
+        {"Enter at a piece's edge", piece, type("\n"), split(piece, "\n")},
+        {"Backspace after a piece's edge", piece, key(Qt::Key_Backspace), cut(piece - 1, 1)},
+        {"Delete before a piece's edge", piece - 1, key(Qt::Key_Delete), cut(piece - 1, 1)},
+        {"a long line pasted into a piece", inPiece,
+         [&](HWND w, QPlainTextEdit*) { WinTestPasteText(w, pasted.c_str()); }, split(inPiece, pasted)},
+        {"all of it replaced", 0,
+         [](HWND w, QPlainTextEdit* e) {
+             e->selectAll();
+             WinTestTypeText(w, "new");
+         },
+         "new"},
+    };
+    ULONG id = 200;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        h = edit(0, line, id++);
+        WinSendMsg(h, MLM_SETWRAP, MPFROMLONG(FALSE), 0);
+        WinSendMsg(h, MLM_SETSEL, MPFROMLONG(c.at), MPFROMLONG(c.at));
+        WinSetFocus(HWND_DESKTOP, h);
+        editor = pmqt::mleEditor(h, true);
+        ASSERT_NE(editor, nullptr);
+        pump();
+        c.act(h, editor);
+        pump();
+        const std::string now = wholeText(h);
+        EXPECT_TRUE(now == c.want)
+            << now.size() << " bytes, " << c.want.size() << " wanted, from byte "
+            << (std::mismatch(now.begin(), now.end(), c.want.begin(), c.want.end()).first - now.begin());
+        editor->undo();
+        pump();
+        EXPECT_LE(std::ranges::count(wholeText(h), '\n'), std::ranges::count(c.want, '\n'))
+            << "undo brings no piece's edge back as a line break";
+        WinSendMsg(h, MLM_INSERT, MPFROMP("+"), 0);
+        pump();
+        EXPECT_EQ(editor->toPlainText().remove(QChar('\n')).toStdString(), [&] {
+            std::string shown = wholeText(h);
+            std::erase(shown, '\n');
+            return shown;
+        }()) << "the editor shows what the model holds";
+        WinDestroyWindow(h);
+    }
 }
 
 } // namespace
