@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -319,6 +320,44 @@ TEST(Journey, TheHideAllCascadeOpensFromItsArrowAndRunsItsDefaultFromItsText) {
     ASSERT_TRUE(activated(window("^Note 1( |$)")));
     keys("alt+x");
     EXPECT_TRUE(run.endsCleanly());
+}
+
+// After each modal box the keys typed go on into the note's text: the Confirm Delete box of
+// Alt+F4 answered No, and the About box.
+TEST(Journey, TypingGoesOnInTheNoteAfterEachModalBox) {
+    ProgramDirectory dir;
+    {
+        Memoleaf run(dir);
+        const std::string note = window("^Note 1( |$)", 30s);
+        ASSERT_FALSE(note.empty()) << "note 1 appears\n" << windowsOnScreen();
+        ASSERT_TRUE(activated(note));
+        type("one");
+        const Geometry g = geometry(note);
+        const std::pair<const char*, std::function<void()>> boxes[] = {
+            {"^Note 1 - Confirm Delete$", [] { keys("alt+F4"); }},
+            {"^About Memoleaf$",
+             [&g] {
+                 EXPECT_TRUE(opensMenu("mousemove " + std::to_string(g.x + g.w / 2) + " " +
+                                       std::to_string(g.y + g.h / 2) + " sleep 0.3 click 3"));
+                 keys("m a");
+             }},
+        };
+        const char* typed[] = {" two", " three"};
+        for (std::size_t i = 0; i < std::size(boxes); ++i) {
+            SCOPED_TRACE(std::string(boxes[i].first) + " under " + kWindowManager);
+            boxes[i].second();
+            const std::string box = window(boxes[i].first);
+            ASSERT_FALSE(box.empty()) << windowsOnScreen();
+            shoot("hands-" + kWindowManager + "-box-" + std::to_string(i + 1));
+            keys("Escape");
+            ASSERT_TRUE(gone(boxes[i].first));
+            EXPECT_TRUE(becomesActive(note)) << "the note is active again";
+            type(typed[i]);
+        }
+        keys("alt+x");
+        ASSERT_TRUE(run.endsCleanly());
+    }
+    EXPECT_EQ(readFile(dir.path() / "NOTE1"), "one two three") << "every key went into the note";
 }
 
 } // namespace
