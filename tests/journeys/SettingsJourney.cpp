@@ -71,6 +71,27 @@ testing::AssertionResult green(const std::string& id) {
     return testing::AssertionFailure() << "window " << id << " shows " << now;
 }
 
+// The one note of a fresh start is empty: the switch stores nothing of it, and the rebuild must
+// still leave a note on the screen.
+TEST(Journey, SwitchingTheStoreWithOnlyAnEmptyNoteLeavesOneOnTheScreen) {
+    Tray tray;
+    ProgramDirectory dir;
+    Memoleaf run(dir);
+    const std::string note = window("^Note 1( |$)", 30s);
+    ASSERT_FALSE(note.empty()) << windowsOnScreen();
+    {
+        const SettingsDialog settings(geometry(note));
+        ASSERT_TRUE(settings.open()) << windowsOnScreen();
+        settings.clickAt(167, 115);
+        ASSERT_TRUE(settings.ok());
+    }
+    answer("Warning");
+    EXPECT_EQ(profileString(dir.path(), "SaveToIni"), std::string("YES") + '\0');
+    EXPECT_FALSE(window("^Note [0-9]+( |$)", 10s).empty()) << "a note is left\n" << windowsOnScreen();
+    EXPECT_EQ(leafctl(dir, {"EXIT"}), 0);
+    EXPECT_TRUE(run.endsCleanly());
+}
+
 TEST(Journey, StorageNotesListFontAndColourSettingsReachEveryNoteAndSurviveARestart) {
     Tray tray;
     ProgramDirectory dir;
