@@ -11,14 +11,18 @@ using namespace journey;
 
 struct FileManager {
     const char* name;
+    bool otherFilesystem; // the folder on another filesystem than the drag's file: a move copies and deletes
     std::string (*title)(const fs::path& folder); // its window's name pattern
     Point firstIcon;                              // of a window at kPlace, 640 x 480
 };
 
 // Each file manager runs in its own session bus, as in a desktop session.
 const FileManager kFileManagers[] = {
-    {"pcmanfm", [](const fs::path& f) { return "^" + f.filename().string() + "$"; }, {206, 95}},
-    {"thunar", [](const fs::path& f) { return "^" + f.filename().string() + " - Thunar$"; }, {222, 142}},
+    {"pcmanfm", false, [](const fs::path& f) { return "^" + f.filename().string() + "$"; }, {206, 95}},
+    {"thunar",
+     true,
+     [](const fs::path& f) { return "^" + f.filename().string() + " - Thunar$"; },
+     {222, 142}},
 };
 constexpr Point kPlace{600, 100};   // clear of the notes and of the notes list
 constexpr Point kDesktop{300, 650}; // bare desktop
@@ -65,7 +69,10 @@ protected:
 
 TEST_P(FileManagers, NotesGoIntoTheFolderAndAFileComesBack) {
     ProgramDirectory dir;
-    const fs::path folder = dir.path().parent_path() / ("folder of " + std::string(GetParam().name));
+    std::string other = "/dev/shm/memoleaf-folder-XXXXXX";
+    const fs::path base =
+        GetParam().otherFilesystem && mkdtemp(other.data()) ? fs::path(other) : dir.path().parent_path();
+    const fs::path folder = base / ("folder of " + std::string(GetParam().name));
     fs::create_directories(folder);
     writeFile(folder / "incoming.txt", "from the folder");
     // A user's own file under a drag file's name, and links planted where the drag file might go.
@@ -135,6 +142,7 @@ TEST_P(FileManagers, NotesGoIntoTheFolderAndAFileComesBack) {
     EXPECT_EQ(entries(dragParent(dir)), std::vector<fs::path>{dragParent(dir) / "Note 1"})
         << "the files kept for the folder go at exit";
     fs::remove(dragParent(dir) / "Note 1");
+    if (base != dir.path().parent_path()) fs::remove_all(base);
 }
 
 INSTANTIATE_TEST_SUITE_P(Journey, FileManagers, testing::ValuesIn(kFileManagers),
