@@ -106,9 +106,12 @@ void NoteListWindow::disableClose() {
                MPFROM2SHORT(MIA_DISABLED, MIA_DISABLED));
 }
 
+// At the bottom of the work area, so that no panel covers it; its size is the desktop's share.
 void NoteListWindow::placeFrame() {
-    WinSetWindowPos(FrameWindow, HWND_TOP, DesktopWidth / 6 + 1, 0, DesktopWidth / 3, DesktopHeight / 6,
-                    SWP_SIZE | SWP_MOVE | SWP_ZORDER);
+    RECTL free{};
+    WinQueryDesktopWorkArea(HWND_DESKTOP, &free);
+    WinSetWindowPos(FrameWindow, HWND_TOP, free.xLeft + DesktopWidth / 6 + 1, free.yBottom, DesktopWidth / 3,
+                    DesktopHeight / 6, SWP_SIZE | SWP_MOVE | SWP_ZORDER);
 }
 
 void NoteListWindow::restoreState() {

@@ -10,6 +10,7 @@
 #include <QThread>
 #include <QWindow>
 #include <atomic>
+#include <mutex>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -67,8 +68,11 @@ public:
         waker_ = std::make_unique<Waker>();
         readDesktop();
         pmqt::installDesktopServices();
-        if (QScreen* s = QGuiApplication::primaryScreen())
+        if (QScreen* s = QGuiApplication::primaryScreen()) {
             QObject::connect(s, &QScreen::virtualGeometryChanged, waker_.get(), [this] { readDesktop(); });
+            // The toolkit follows the window manager's work area (its panels come and go).
+            QObject::connect(s, &QScreen::availableGeometryChanged, waker_.get(), [this] { readDesktop(); });
+        }
         QObject::connect(qApp, &QGuiApplication::focusWindowChanged, waker_.get(),
                          [this](QWindow* w) { focusWindowChanged(w); });
         static const bool exitHooked = DosExitList(EXLST_ADD, leaveTheDisplayAtExit) == NO_ERROR;
@@ -133,6 +137,10 @@ public:
 
     LONG desktopWidth() override { return desktopWidth_; }
     LONG desktopHeight() override { return desktopHeight_; }
+    RECTL workArea() override {
+        std::lock_guard guard(workAreaLock_);
+        return workArea_;
+    }
 
     POINTL pointerPos() override {
         if (gettid() != getpid() || !waker_) return POINTL{0, 0};
@@ -262,6 +270,12 @@ private:
         const QRect d = desktopArea();
         desktopWidth_ = d.width();
         desktopHeight_ = d.height();
+        const QScreen* s = QGuiApplication::primaryScreen();
+        const QRect free = s ? s->availableVirtualGeometry() : d;
+        LONG x, y, cx, cy;
+        fromScreen(free, x, y, cx, cy);
+        std::lock_guard guard(workAreaLock_);
+        workArea_ = RECTL{x, y, x + cx, y + cy};
     }
 
     // Activation moving to nothing while the model's active frame is still on screen means the
@@ -279,6 +293,8 @@ private:
     bool showsPending_ = false;   // a view may wait in showPending
     std::vector<HWND> unpainted_; // shown while later rounds wait, not painted until they are done
     std::atomic<LONG> desktopWidth_{1280}, desktopHeight_{1024};
+    std::mutex workAreaLock_; // the work area is read on any thread
+    RECTL workArea_{0, 0, 1280, 1024};
 };
 
 } // namespace

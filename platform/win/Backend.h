@@ -38,6 +38,9 @@ public:
     // Virtual screen size, pels.
     virtual LONG desktopWidth() = 0;
     virtual LONG desktopHeight() = 0;
+    // Any thread: the part of the desktop that panels leave free, desktop PM coordinates; the
+    // whole desktop where the desktop names none.
+    virtual RECTL workArea() { return RECTL{0, 0, desktopWidth(), desktopHeight()}; }
     // Pointer position in desktop PM coordinates.
     virtual POINTL pointerPos() = 0;
 

@@ -217,12 +217,19 @@ MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     }
 }
 
+// Top level, from the top left of the work area, clear of the desktop's panels.
 Rect defaultPlace(HWND parent) {
     static int next = 0;
-    SWP desk{};
-    WinQueryWindowPos(parent, &desk);
+    RECTL area{};
+    SWP within{};
+    if (parent == HWND_DESKTOP) {
+        WinQueryDesktopWorkArea(parent, &area);
+    } else if (WinQueryWindowPos(parent, &within)) {
+        area = RECTL{0, 0, within.cx, within.cy};
+    }
     const LONG step = kCascade * (next++ % 10);
-    return {2 * kCascade + step, desk.cy - 2 * kCascade - kDefaultCy - step, kDefaultCx, kDefaultCy};
+    return {area.xLeft + 2 * kCascade + step, area.yTop - 2 * kCascade - kDefaultCy - step, kDefaultCx,
+            kDefaultCy};
 }
 
 PCSZ sysMenuClass() {

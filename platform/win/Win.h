@@ -386,6 +386,10 @@ BOOL WinIsWindowVisible(HWND hwnd);
 BOOL WinInvalidateRect(HWND hwnd, const RECTL* rect, BOOL includeChildren);
 BOOL WinUpdateWindow(HWND hwnd);
 BOOL WinQueryPointerPos(HWND desktop, POINTL* point);
+// The desktop's work area: the desktop less the panels the window manager keeps free of windows
+// (_NET_WORKAREA); the whole desktop where there is none. For default places only: the desktop's
+// size (WinQueryWindowPos of HWND_DESKTOP) stays what it is.
+BOOL WinQueryDesktopWorkArea(HWND desktop, RECTL* area);
 
 // ---------------------------------------------------------------------------------------------
 // Focus and activation. Notifications are delivered before WinSetFocus returns. A window of an

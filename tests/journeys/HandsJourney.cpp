@@ -7,6 +7,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 #include <sstream>
 
@@ -358,6 +359,35 @@ TEST(Journey, TypingGoesOnInTheNoteAfterEachModalBox) {
         ASSERT_TRUE(run.endsCleanly());
     }
     EXPECT_EQ(readFile(dir.path() / "NOTE1"), "one two three") << "every key went into the note";
+}
+
+// The window manager's work area (_NET_WORKAREA): the screen less its panels.
+Geometry workArea() {
+    const std::string line = commandOutput("xprop -root _NET_WORKAREA 2>/dev/null");
+    Geometry area{0, 0, 1280, 1024};
+    if (const auto at = line.find(" = "); at != std::string::npos)
+        std::sscanf(line.c_str() + at + 3, "%d, %d, %d, %d", &area.x, &area.y, &area.w, &area.h);
+    return area;
+}
+
+// fluxbox keeps its toolbar at the bottom of the screen: note 1 and the notes list start where
+// no panel covers them.
+TEST(Journey, DefaultPlacesLieInTheWorkArea) {
+    ProgramDirectory dir;
+    Memoleaf run(dir);
+    const Geometry free = workArea();
+    for (const char* pattern : {"^Note 1( |$)", "^Memoleaf - Notes List$"}) {
+        SCOPED_TRACE(std::string(pattern) + " under " + kWindowManager);
+        const std::string id = window(pattern, 30s);
+        ASSERT_FALSE(id.empty()) << windowsOnScreen();
+        const Geometry g = settledAt(id);
+        EXPECT_GE(g.x, free.x);
+        EXPECT_GE(g.y, free.y);
+        EXPECT_LE(g.x + g.w, free.x + free.w);
+        EXPECT_LE(g.y + g.h, free.y + free.h) << "the work area is " << free;
+    }
+    EXPECT_EQ(leafctl(dir, {"EXIT"}), 0);
+    EXPECT_TRUE(run.endsCleanly());
 }
 
 } // namespace

@@ -26,6 +26,7 @@ public:
     std::vector<Call> calls;
     bool popupsShow = true; // showPopupMenu's answer
     POINTL popupAt{};
+    RECTL free{0, 0, 1600, 1200}; // the work area
 
     bool called(const std::string& what, HWND hwnd) const {
         for (const Call& c : calls)
@@ -47,6 +48,7 @@ public:
     void focusChanged(HWND hwnd) override { calls.push_back({"focusChanged", hwnd}); }
     LONG desktopWidth() override { return 1600; }
     LONG desktopHeight() override { return 1200; }
+    RECTL workArea() override { return free; }
     POINTL pointerPos() override { return {0, 0}; }
     PelSize systemCharSize() override { return {10, 24}; }
     LONG listItemHeight(HWND box) override {
@@ -93,6 +95,7 @@ protected:
     void SetUp() override {
         recorder().calls.clear();
         recorder().popupsShow = true;
+        recorder().free = RECTL{0, 0, 1600, 1200};
         ULONG flags = FCF_TITLEBAR | FCF_SYSMENU;
         frame = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Seam", 0, 0, 1, nullptr);
         WinSetWindowPos(frame, NULLHANDLE, 100, 100, 300, 200, SWP_MOVE | SWP_SIZE);
@@ -198,6 +201,34 @@ TEST(BackendInstallDeathTest, InstallAfterAQueueEndsTheProgram) {
             WinInstallBackend(late);
         },
         "installed after a message queue");
+}
+
+// Panels at the top and the bottom: a new frame's default place is clear of them, the desktop
+// keeps its size; a work area outside the desktop or empty counts as the whole desktop.
+TEST_F(BackendTest, DefaultPlacesKeepToTheWorkArea) {
+    recorder().free = RECTL{50, 40, 1600, 1170};
+    RECTL area{};
+    ASSERT_TRUE(WinQueryDesktopWorkArea(HWND_DESKTOP, &area));
+    EXPECT_EQ(area.yTop, 1170);
+    ULONG flags = FCF_TITLEBAR;
+    const HWND placed = WinCreateStdWindow(HWND_DESKTOP, 0, &flags, nullptr, "Placed", 0, 0, 1, nullptr);
+    SWP swp{}, desktop{};
+    WinQueryWindowPos(placed, &swp);
+    EXPECT_GE(swp.x, 50);
+    EXPECT_LE(swp.y + swp.cy, 1170) << "below the top panel";
+    EXPECT_GE(swp.y, 40);
+    WinQueryWindowPos(HWND_DESKTOP, &desktop);
+    EXPECT_EQ(desktop.cx, 1600);
+    EXPECT_EQ(desktop.cy, 1200);
+    WinDestroyWindow(placed);
+    for (const RECTL odd : {RECTL{-100, -100, 2000, 2000}, RECTL{300, 300, 300, 900}}) {
+        recorder().free = odd;
+        WinQueryDesktopWorkArea(HWND_DESKTOP, &area);
+        EXPECT_EQ(area.xLeft, 0);
+        EXPECT_EQ(area.yBottom, 0);
+        EXPECT_EQ(area.xRight, 1600);
+        EXPECT_EQ(area.yTop, 1200);
+    }
 }
 
 } // namespace
