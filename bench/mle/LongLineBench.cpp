@@ -1,6 +1,6 @@
-// A note whose text is one line of 10 MiB with no line break, word wrap off, on the offscreen
-// window layer: the start-up until the note is painted, the first keystroke (which builds the
-// editor) and the ones after it, a save after an edit, and the exit's save and disposal. Every
+// A note whose text is one line of 10 MiB with no line break, word wrap off (argument 0) and on
+// (1), on the offscreen window layer: the start-up until the note is painted, the first keystroke (which
+// builds the editor) and the ones after it, a save after an edit, and the exit's save and disposal. Every
 // step is timed until the window thread has nothing left to do, painting included.
 #include "control/ControlSetup.h"
 #include "core/Framework.h"
@@ -63,16 +63,16 @@ void disposeAll() {
     settle();
 }
 
-// A program directory with note 1 stored as that line, shown, without word wrap.
+// A program directory with note 1 stored as that line, shown.
 class StoredLongNote {
 public:
-    StoredLongNote() {
+    explicit StoredLongNote(bool wrap) {
         std::string pattern = (std::filesystem::temp_directory_path() / "long-line-bench-XXXXXX").string();
         dir_ = ::mkdtemp(pattern.data());
         ProgramDirectory = dir_.string() + "/";
         Profile = PrfOpenProfile(AnchorBlock, (ProgramDirectory + "MEMOLEAF.INI").c_str());
         PrfWriteProfileString(Profile, "NOTE1", "CreationDate", "12/20/2026");
-        PrfWriteProfileString(Profile, "NOTE1", "WordWrap", "NO");
+        PrfWriteProfileString(Profile, "NOTE1", "WordWrap", wrap ? "YES" : "NO");
         PrfWriteProfileString(Profile, "NOTE1", "ShowState", "YES");
         std::ofstream(dir_ / "NOTE1", std::ios::binary) << longLine();
         MaxNoteNumber = 1;
@@ -105,7 +105,7 @@ void typeKey(const NoteRecord& note) {
 }
 
 void BM_StartUpUntilPainted(benchmark::State& state) {
-    StoredLongNote stored;
+    StoredLongNote stored(state.range(0) != 0);
     for (auto _ : state) {
         loaded();
         state.PauseTiming();
@@ -113,10 +113,10 @@ void BM_StartUpUntilPainted(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_StartUpUntilPainted)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StartUpUntilPainted)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_FirstKeystroke(benchmark::State& state) {
-    StoredLongNote stored;
+    StoredLongNote stored(state.range(0) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         NoteRecord& note = loaded();
@@ -127,19 +127,19 @@ void BM_FirstKeystroke(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_NextKeystrokes(benchmark::State& state) {
-    StoredLongNote stored;
+    StoredLongNote stored(state.range(0) != 0);
     NoteRecord& note = loaded();
     typeKey(note);
     for (auto _ : state)
         typeKey(note);
 }
-BENCHMARK(BM_NextKeystrokes)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_NextKeystrokes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_SaveAfterAKeystroke(benchmark::State& state) {
-    StoredLongNote stored;
+    StoredLongNote stored(state.range(0) != 0);
     NoteRecord& note = loaded();
     for (auto _ : state) {
         state.PauseTiming();
@@ -149,11 +149,11 @@ void BM_SaveAfterAKeystroke(benchmark::State& state) {
     }
     state.counters["file_bytes"] = static_cast<double>(stored.fileSize());
 }
-BENCHMARK(BM_SaveAfterAKeystroke)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveAfterAKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // What the exit does with the note after an edit: its last save, then its windows go.
 void BM_ExitAfterAKeystroke(benchmark::State& state) {
-    StoredLongNote stored;
+    StoredLongNote stored(state.range(0) != 0);
     for (auto _ : state) {
         state.PauseTiming();
         NoteRecord& note = loaded();
@@ -163,7 +163,7 @@ void BM_ExitAfterAKeystroke(benchmark::State& state) {
         disposeAll();
     }
 }
-BENCHMARK(BM_ExitAfterAKeystroke)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExitAfterAKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

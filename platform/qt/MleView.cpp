@@ -41,7 +41,7 @@ QString shownText(const QTextDocument& doc) {
 }
 
 // Length of the common prefix of a and b, not ending inside a character.
-size_t commonPrefix(const std::string& a, const std::string& b) {
+size_t commonPrefix(std::string_view a, std::string_view b) {
     size_t n = 0, limit = std::min(a.size(), b.size());
     while (n < limit && a[n] == b[n])
         ++n;
@@ -50,7 +50,7 @@ size_t commonPrefix(const std::string& a, const std::string& b) {
     return n;
 }
 
-size_t commonSuffix(const std::string& a, const std::string& b, size_t prefix) {
+size_t commonSuffix(std::string_view a, std::string_view b, size_t prefix) {
     size_t n = 0, limit = std::min(a.size(), b.size()) - prefix;
     while (n < limit && a[a.size() - 1 - n] == b[b.size() - 1 - n])
         ++n;
@@ -106,7 +106,8 @@ public:
         setVerticalScrollBarPolicy(hasScrollBar(hwnd) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
         setFrameStyle(hasBorder(hwnd) ? QFrame::Box | QFrame::Plain : QFrame::NoFrame);
         setTabChangesFocus(false);
-        connect(document(), &QTextDocument::contentsChange, this, [this](int, int, int) { userEdited(); });
+        connect(document(), &QTextDocument::contentsChange, this,
+                [this](int position, int removed, int added) { userEdited(position, removed, added); });
         connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] { userSelected(); });
         connect(this, &QPlainTextEdit::selectionChanged, this, [this] { userSelected(); });
         refresh();
@@ -225,7 +226,38 @@ private:
         }
         return doc;
     }
-    int docUnits(size_t doc) const { return utf16Units(doc_, doc); }
+    // Document offsets in UTF-16 units and in bytes of doc_, found from the block they fall in.
+    bool inStep() const { return static_cast<int>(blocks_.size()) == document()->blockCount(); }
+    int docUnits(size_t doc) const {
+        if (!inStep()) return utf16Units(doc_, doc);
+        const size_t n =
+            static_cast<size_t>(std::upper_bound(blocks_.begin(), blocks_.end(), doc) - blocks_.begin()) - 1;
+        const QTextBlock block = document()->findBlockByNumber(static_cast<int>(n));
+        return block.position() + utf16Units(std::string_view(doc_).substr(blocks_[n]), doc - blocks_[n]);
+    }
+    size_t docBytes(int units) const {
+        if (!inStep()) return utf8Bytes(doc_, units);
+        const QTextBlock block = document()->findBlock(units);
+        const size_t start = blocks_[static_cast<size_t>(block.blockNumber())];
+        return start + utf8Bytes(std::string_view(doc_).substr(start), units - block.position());
+    }
+
+    // doc_, its soft breaks and its blocks once its bytes [start, end) became `text`, which holds
+    // the soft breaks `soft` (offsets into it); the document is changed already.
+    void replaced(size_t start, size_t end, std::string_view text, const std::vector<size_t>& soft) {
+        doc_.replace(start, end - start, text);
+        shiftSoft(start, end, text.size(), soft);
+        std::vector<size_t> next;
+        next.reserve(blocks_.size() + soft.size());
+        for (size_t b : blocks_)
+            if (b <= start) next.push_back(b);
+        for (size_t i = text.find('\n'); i != std::string_view::npos; i = text.find('\n', i + 1))
+            next.push_back(start + i + 1);
+        for (size_t b : blocks_)
+            if (b > end) next.push_back(b - end + start + text.size());
+        blocks_ = std::move(next);
+        units_ = document()->characterCount() - 1;
+    }
 
     // Replaces the document's bytes [start, end) by `text`, soft breaks already in place
     // (`soft`, offsets into `text`), keeping the soft breaks outside the range.
@@ -234,8 +266,7 @@ private:
         c.setPosition(docUnits(start));
         c.setPosition(docUnits(end), QTextCursor::KeepAnchor);
         c.insertText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        doc_.replace(start, end - start, text);
-        shiftSoft(start, end, text.size(), soft);
+        replaced(start, end, text, soft);
     }
 
     // The soft breaks once [start, end) of the document became `length` bytes holding `added`.
@@ -278,23 +309,52 @@ private:
         ensureCursorVisible();
     }
 
-    // What the user changed, found against the document as it was; every line break typed or
-    // pasted is the model's, a soft break removed was never in it.
-    void userEdited() {
+    // What the user changed, found against the document as it was: Qt names the range, which
+    // may be wider than the change; every line break typed or pasted is the model's, a soft
+    // break removed was never in it.
+    void userEdited(int position, int removed, int added) {
         if (updating_) return;
-        std::string now = shownText(*document()).toUtf8().toStdString();
-        const size_t prefix = commonPrefix(doc_, now);
-        const size_t suffix = std::min(commonSuffix(doc_, now, prefix), now.size() - prefix);
-        const size_t end = doc_.size() - suffix;
-        const auto modelStart = static_cast<IPT>(modelOffset(prefix));
+        size_t start = 0, end = doc_.size();
+        std::string now;
+        const int length = document()->characterCount() - 1; // without the end of the last block
+        if (units_ - removed + added == length && position + added <= length &&
+            position + removed <= units_ && inStep(position)) {
+            start = docBytes(position);
+            end = start + utf8Bytes(std::string_view(doc_).substr(start), removed);
+            QTextCursor c(document());
+            c.setPosition(position);
+            c.setPosition(position + added, QTextCursor::KeepAnchor);
+            QString text = c.selectedText();
+            text.replace(QChar::ParagraphSeparator, '\n');
+            now = text.toUtf8().toStdString();
+        } else {
+            now = shownText(*document()).toUtf8().toStdString();
+        }
+        const std::string_view was = std::string_view(doc_).substr(start, end - start);
+        const size_t prefix = commonPrefix(was, now);
+        const size_t suffix = std::min(commonSuffix(was, now, prefix), now.size() - prefix);
+        now = now.substr(prefix, now.size() - prefix - suffix);
+        start += prefix;
+        end -= suffix;
+        const auto modelStart = static_cast<IPT>(modelOffset(start));
         const auto modelEnd = static_cast<IPT>(modelOffset(end));
-        std::string inserted = now.substr(prefix, now.size() - prefix - suffix);
-        shiftSoft(prefix, end, inserted.size(), {});
-        doc_ = std::move(now);
-        model_.replace(static_cast<size_t>(modelStart), static_cast<size_t>(modelEnd - modelStart), inserted);
-        win::mleUserEdit(hwnd_, modelStart, modelEnd, inserted);
-        cutLongPieces(prefix, prefix + inserted.size());
+        replaced(start, end, now, {});
+        if (end - start > 0 && !inStep()) recountBlocks();
+        model_.replace(static_cast<size_t>(modelStart), static_cast<size_t>(modelEnd - modelStart), now);
+        win::mleUserEdit(hwnd_, modelStart, modelEnd, now);
+        cutLongPieces(start, start + now.size());
         keepUndo();
+    }
+
+    // Blocks before `position` are the same in the document as in doc_.
+    bool inStep(int position) const {
+        const int n = document()->findBlock(position).blockNumber();
+        return n >= 0 && static_cast<size_t>(n) < blocks_.size();
+    }
+    void recountBlocks() {
+        blocks_.assign(1, 0);
+        for (size_t i = doc_.find('\n'); i != std::string::npos; i = doc_.find('\n', i + 1))
+            blocks_.push_back(i + 1);
     }
 
     // Lines or pieces made long by typing or pasting are put in again in pieces; the cursor
@@ -310,8 +370,8 @@ private:
         }
         if (!longPiece) return;
         const QTextCursor before = textCursor();
-        const size_t anchor = modelOffset(utf8Bytes(doc_, before.anchor()));
-        const size_t cursor = modelOffset(utf8Bytes(doc_, before.position()));
+        const size_t anchor = modelOffset(docBytes(before.anchor()));
+        const size_t cursor = modelOffset(docBytes(before.position()));
         const size_t first = modelOffset(start);
         std::vector<size_t> soft;
         const std::string text =
@@ -331,7 +391,7 @@ private:
         const bool back = e->key() == Qt::Key_Backspace, forward = e->key() == Qt::Key_Delete;
         QTextCursor c = textCursor();
         if ((back || forward) && !c.hasSelection() && !soft_.empty()) {
-            const size_t at = utf8Bytes(doc_, c.position());
+            const size_t at = docBytes(c.position());
             const size_t next = back ? at - 1 : at;
             if ((back ? at > 0 : at < doc_.size()) && std::binary_search(soft_.begin(), soft_.end(), next)) {
                 updating_ = true;
@@ -352,15 +412,17 @@ private:
     void userSelected() {
         if (updating_) return;
         const QTextCursor c = textCursor();
-        anchor_ = static_cast<IPT>(modelOffset(utf8Bytes(doc_, c.anchor())));
-        cursor_ = static_cast<IPT>(modelOffset(utf8Bytes(doc_, c.position())));
+        anchor_ = static_cast<IPT>(modelOffset(docBytes(c.anchor())));
+        cursor_ = static_cast<IPT>(modelOffset(docBytes(c.position())));
         win::mleUserSelect(hwnd_, anchor_, cursor_);
     }
 
     HWND hwnd_;
-    std::string model_;        // the model's text as the editor last knew it
-    std::string doc_;          // the document's text: model_ with its long lines in pieces
-    std::vector<size_t> soft_; // offsets in doc_ of the breaks between pieces, ascending
+    std::string model_;             // the model's text as the editor last knew it
+    std::string doc_;               // the document's text: model_ with its long lines in pieces
+    std::vector<size_t> soft_;      // offsets in doc_ of the breaks between pieces, ascending
+    std::vector<size_t> blocks_{0}; // offsets in doc_ where the document's blocks start
+    int units_ = 0;                 // UTF-16 units of the document when it was last in step
     IPT anchor_ = 0, cursor_ = 0;
     bool updating_ = false;
 };
@@ -430,22 +492,28 @@ void paintText(QPainter& p, const QRect& area, std::string_view text, const QFon
     });
 }
 
+// Bytes of wrapped text laid out to count its lines; the lines of the rest are estimated from
+// them, as laying out megabytes takes seconds a paint.
+constexpr size_t kCountedBytes = 256 * 1024;
+
 // Lines of the whole text, for the scroll bar's range; unwrapped, each shown line is one.
 int lineCount(std::string_view text, const QFont& font, QPaintDevice* device, const QRect& area, bool wrap) {
     const QTextOption option = textOption(wrap);
-    int lines = 0;
+    long long lines = 0;
+    size_t counted = 0;
     forEachShownLine(text, [&](std::string_view line) {
-        if (!wrap) {
-            ++lines;
-            return true;
-        }
+        ++lines;
+        if (!wrap) return true;
         QTextLayout layout(fromUtf8(line), font, device);
         layout.setTextOption(option);
         layOut(layout, lineWidth(area, wrap), qreal(INT_MAX));
-        lines += layout.lineCount();
-        return true;
+        lines += std::max(layout.lineCount(), 1) - 1;
+        counted = static_cast<size_t>(line.data() + line.size() - text.data());
+        return counted < kCountedBytes;
     });
-    return lines;
+    if (wrap && counted < text.size() && counted > 0)
+        lines += lines * static_cast<long long>(text.size() - counted) / static_cast<long long>(counted);
+    return static_cast<int>(std::min<long long>(lines, INT_MAX));
 }
 
 class MleView final : public KeyForwarding<QWidget>, public View {
