@@ -339,7 +339,7 @@ private:
         const auto modelStart = static_cast<IPT>(modelOffset(start));
         const auto modelEnd = static_cast<IPT>(modelOffset(end));
         replaced(start, end, now, {});
-        if (end - start > 0 && !inStep()) recountBlocks();
+        if (!inStep()) recountBlocks();
         model_.replace(static_cast<size_t>(modelStart), static_cast<size_t>(modelEnd - modelStart), now);
         win::mleUserEdit(hwnd_, modelStart, modelEnd, now);
         cutLongPieces(start, start + now.size());

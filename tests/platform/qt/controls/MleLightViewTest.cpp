@@ -280,6 +280,17 @@ TEST_F(LightView, ALongLineKeepsItsBytesWhateverTheEditorShowsItIn) {
         {"Delete before a piece's edge", piece - 1, key(Qt::Key_Delete), cut(piece - 1, 1)},
         {"a long line pasted into a piece", inPiece,
          [&](HWND w, QPlainTextEdit*) { WinTestPasteText(w, pasted.c_str()); }, split(inPiece, pasted)},
+        {"a selection across pieces replaced", 0,
+         [&](HWND w, QPlainTextEdit*) {
+             WinSendMsg(w, MLM_SETSEL, MPFROMLONG(charStart(4000)), MPFROMLONG(charStart(9000)));
+             pump();
+             WinTestTypeText(w, "Z");
+         },
+         line.substr(0, static_cast<size_t>(charStart(4000))) + "Z" +
+             line.substr(static_cast<size_t>(charStart(9000)))},
+        {"lines pasted into a piece", inPiece,
+         [&](HWND w, QPlainTextEdit*) { WinTestPasteText(w, ("one\ntwo\n" + pasted + "\n").c_str()); },
+         split(inPiece, "one\ntwo\n" + pasted + "\n")},
         {"all of it replaced", 0,
          [](HWND w, QPlainTextEdit* e) {
              e->selectAll();
