@@ -160,12 +160,15 @@ TextExtent MeasureText(const NoteRecord& note) {
     return extent;
 }
 
+// The text's room in the edit control is the control less its scroll bar.
 void BestSize(const NoteRecord& note) {
     SWP frame{}, edit{}, desktop{};
     WinQueryWindowPos(note.FrameWindow, &frame);
     WinQueryWindowPos(note.EditWindow, &edit);
     const TextExtent text = MeasureText(note);
-    LONG cx = frame.cx + text.width - edit.cx;
+    const bool scrollBar = WinQueryWindowULong(note.EditWindow, QWL_STYLE) & MLS_VSCROLL;
+    LONG cx =
+        frame.cx + text.width - edit.cx + (scrollBar ? WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL) : 0);
     LONG cy = frame.cy + text.height - edit.cy;
     WinQueryWindowPos(HWND_DESKTOP, &desktop);
     cx = std::min(cx, desktop.cx);

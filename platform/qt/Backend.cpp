@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QScrollBar>
 #include <QThread>
 #include <QWindow>
 #include <atomic>
@@ -67,6 +68,7 @@ public:
         QApplication::setQuitOnLastWindowClosed(false);
         waker_ = std::make_unique<Waker>();
         readDesktop();
+        scrollBarWidth_ = QScrollBar(Qt::Vertical).sizeHint().width();
         pmqt::installDesktopServices();
         if (QScreen* s = QGuiApplication::primaryScreen()) {
             QObject::connect(s, &QScreen::virtualGeometryChanged, waker_.get(), [this] { readDesktop(); });
@@ -137,6 +139,7 @@ public:
 
     LONG desktopWidth() override { return desktopWidth_; }
     LONG desktopHeight() override { return desktopHeight_; }
+    LONG scrollBarWidth() override { return scrollBarWidth_; }
     RECTL workArea() override {
         std::lock_guard guard(workAreaLock_);
         return workArea_;
@@ -293,6 +296,7 @@ private:
     bool showsPending_ = false;   // a view may wait in showPending
     std::vector<HWND> unpainted_; // shown while later rounds wait, not painted until they are done
     std::atomic<LONG> desktopWidth_{1280}, desktopHeight_{1024};
+    std::atomic<LONG> scrollBarWidth_{16};
     std::mutex workAreaLock_; // the work area is read on any thread
     RECTL workArea_{0, 0, 1280, 1024};
 };

@@ -41,6 +41,8 @@ public:
     // Any thread: the part of the desktop that panels leave free, desktop PM coordinates; the
     // whole desktop where the desktop names none.
     virtual RECTL workArea() { return RECTL{0, 0, desktopWidth(), desktopHeight()}; }
+    // Any thread: the width of a vertical scroll bar as the views draw it.
+    virtual LONG scrollBarWidth() { return 16; }
     // Pointer position in desktop PM coordinates.
     virtual POINTL pointerPos() = 0;
 

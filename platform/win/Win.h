@@ -390,6 +390,9 @@ BOOL WinQueryPointerPos(HWND desktop, POINTL* point);
 // (_NET_WORKAREA); the whole desktop where there is none. For default places only: the desktop's
 // size (WinQueryWindowPos of HWND_DESKTOP) stays what it is.
 BOOL WinQueryDesktopWorkArea(HWND desktop, RECTL* area);
+// Sizes the toolkit draws with, pels; 0 for an index it does not know.
+inline constexpr LONG SV_CXVSCROLL = 15; // the width of a vertical scroll bar
+LONG WinQuerySysValue(HWND desktop, LONG index);
 
 // ---------------------------------------------------------------------------------------------
 // Focus and activation. Notifications are delivered before WinSetFocus returns. A window of an

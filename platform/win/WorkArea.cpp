@@ -20,3 +20,11 @@ BOOL WinQueryDesktopWorkArea(HWND, RECTL* area) {
     *area = a;
     return TRUE;
 }
+
+LONG WinQuerySysValue(HWND, LONG index) {
+    apiEntry();
+    switch (index) {
+    case SV_CXVSCROLL: return state().backend ? state().backend->scrollBarWidth() : 16;
+    default: return 0;
+    }
+}

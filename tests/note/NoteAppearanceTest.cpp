@@ -152,6 +152,24 @@ TEST_F(NoteAppearance, MeasuringStopsWhenTheControlReportsNoLine) {
     EXPECT_EQ(extent.height, 8);
 }
 
+// A note with a scroll bar gives its text the same room as one without: the bar comes on top.
+TEST_F(NoteAppearance, BestSizeLeavesTheTextItsRoomBesideTheScrollBar) {
+    const LONG bar = WinQuerySysValue(HWND_DESKTOP, SV_CXVSCROLL);
+    ASSERT_GT(bar, 0);
+    for (const bool scrollBar : {false, true}) {
+        SCOPED_TRACE(scrollBar ? "with a scroll bar" : "without");
+        NotesHaveScrollbar = scrollBar;
+        NoteRecord* note = build(1);
+        ASSERT_EQ((WinQueryWindowULong(note->EditWindow, QWL_STYLE) & MLS_VSCROLL) != 0, scrollBar);
+        type(note, "A line of some length\nand another");
+        const TextExtent text = MeasureText(*note);
+        command(note, IDM_BESTSIZE);
+        EXPECT_EQ(position(note->EditWindow).cx, text.width + (scrollBar ? bar : 0));
+        discardNotes();
+    }
+    NotesHaveScrollbar = false;
+}
+
 TEST_F(NoteAppearance, BestSizeFitsTheTextAndKeepsTheFrameOnTheDesktop) {
     const SWP desktop = position(HWND_DESKTOP);
     struct Case {

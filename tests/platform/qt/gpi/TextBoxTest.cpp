@@ -3,9 +3,14 @@
 #include "platform/qt/TextMetrics.h"
 #include "platform/win/Win.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QFontMetrics>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -69,14 +74,41 @@ TEST_F(TextBox, MeasuresInTheFontTheWindowIsShownIn) {
         ASSERT_TRUE(GpiQueryTextBox(hps, static_cast<LONG>(c.text.size()), c.text.data(), TXTBOX_COUNT, box));
         EXPECT_TRUE(WinReleasePS(hps));
 
-        const QFontMetrics metrics(pmqt::fontFromPresParam(c.shownFont));
-        const int width = metrics.horizontalAdvance(QString::fromUtf8(c.visible));
+        const QFontMetricsF metrics(pmqt::fontFromPresParam(c.shownFont));
+        const int width =
+            static_cast<int>(std::ceil(metrics.horizontalAdvance(QString::fromUtf8(c.visible))));
         EXPECT_EQ(box[TXTBOX_CONCAT].x, width);
         EXPECT_EQ(box[TXTBOX_CONCAT].y, 0);
-        EXPECT_EQ(box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y, metrics.ascent() + metrics.descent());
-        EXPECT_EQ(box[TXTBOX_TOPLEFT].y, metrics.ascent());
+        EXPECT_EQ(box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y,
+                  std::ceil(metrics.ascent()) + std::ceil(metrics.descent()));
+        EXPECT_EQ(box[TXTBOX_TOPLEFT].y, std::ceil(metrics.ascent()));
         EXPECT_EQ(box[TXTBOX_TOPRIGHT].x, width);
         EXPECT_EQ(box[TXTBOX_BOTTOMRIGHT].y, box[TXTBOX_BOTTOMLEFT].y);
+    }
+}
+
+// A line laid out by the editor in the width measured for it stays one line, in every font and
+// size: measured a fraction of a pel short, its last word wrapped (a serif font's "brush").
+TEST_F(TextBox, ALineFitsTheWidthMeasuredForIt) {
+    const std::string line = "The quick brown fox jumps over the lazy dog with a brush";
+    for (const char* face : {"Tms Rmn", "Helv", "Courier", "Times New Roman Italic"}) {
+        for (int points = 6; points <= 24; ++points) {
+            const std::string font = std::to_string(points) + "." + face;
+            SCOPED_TRACE(font);
+            setFont(child_, font.c_str());
+            const HPS hps = WinGetPS(child_);
+            POINTL box[TXTBOX_COUNT] = {};
+            ASSERT_TRUE(GpiQueryTextBox(hps, static_cast<LONG>(line.size()), line.data(), TXTBOX_COUNT, box));
+            WinReleasePS(hps);
+            QTextDocument document;
+            document.setDefaultFont(pmqt::fontFromPresParam(font));
+            document.setDocumentMargin(0);
+            document.setPlainText(QString::fromStdString(line));
+            document.setTextWidth(box[TXTBOX_CONCAT].x);
+            document.documentLayout()->documentSize();
+            EXPECT_EQ(document.firstBlock().layout()->lineCount(), 1)
+                << "at " << box[TXTBOX_CONCAT].x << " pels";
+        }
     }
 }
 
