@@ -10,6 +10,7 @@
 // takes seconds a keystroke. Both views therefore show a line longer than kLongLine bytes in
 // pieces of kPiece bytes, each on a line of its own; the breaks between pieces are the views'
 // alone and never reach the model.
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -88,6 +89,10 @@ size_t utf8Bytes(std::string_view text, int units) {
         if (seen > units) break;
     }
     return i;
+}
+
+QString fromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 bool hasScrollBar(HWND hwnd) {
@@ -169,6 +174,15 @@ protected:
     }
     // The context menu is the program's: button 2 arrives as PM messages, Qt's own menu stays shut.
     void contextMenuEvent(QContextMenuEvent*) override {}
+    // What is copied or dragged is the text's, without the breaks between pieces.
+    QMimeData* createMimeDataFromSelection() const override {
+        const QTextCursor c = textCursor();
+        const size_t from = modelOffset(docBytes(c.selectionStart()));
+        const size_t to = modelOffset(docBytes(c.selectionEnd()));
+        auto data = std::make_unique<QMimeData>();
+        data->setText(fromUtf8(std::string_view(model_).substr(from, to - from)));
+        return data.release(); // the toolkit owns it
+    }
     void resizeEvent(QResizeEvent* e) override {
         applyWrap(e->size().width());
         QPlainTextEdit::resizeEvent(e);
@@ -470,10 +484,6 @@ void forEachShownLine(std::string_view text, Take take) {
         if (nl == text.size()) return;
         text.remove_prefix(nl + 1);
     }
-}
-
-QString fromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // What the editor would paint of the model's text from its first line: the same margins, wrap,

@@ -2,6 +2,7 @@
 // the model's text as the editor would, and the user starting to edit builds the editor without
 // losing a key, a click's place or the text.
 #include <QApplication>
+#include <QClipboard>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -248,6 +249,16 @@ TEST_F(LightView, ALongLineKeepsItsBytesWhateverTheEditorShowsItIn) {
     EXPECT_GT(editor->document()->blockCount(), 1000) << "shown in pieces";
     EXPECT_EQ(LONGFROMMR(WinSendMsg(h, MLM_QUERYLINECOUNT, 0, 0)), 1) << "one line in the model";
     EXPECT_TRUE(wholeText(h) == big + "!") << "10 MiB and the key typed at their end";
+    WinSendMsg(h, MLM_SETSEL, MPFROMLONG(4000), MPFROMLONG(9000));
+    pump();
+    editor->copy();
+    const auto selected = [&](USHORT which) {
+        return static_cast<size_t>(LONGFROMMR(WinSendMsg(h, MLM_QUERYSEL, MPFROMSHORT(which), 0)));
+    };
+    const size_t from = selected(MLFQS_MINSEL), to = selected(MLFQS_MAXSEL);
+    EXPECT_GT(to - from, 4000u);
+    EXPECT_TRUE(QApplication::clipboard()->text().toStdString() == big.substr(from, to - from))
+        << "a copy across pieces holds the text's own bytes";
     WinDestroyWindow(h);
 
     const std::string line = oneLine(20000);
