@@ -2,6 +2,7 @@
 
 #include "platform/palette/DropProtocol.h"
 #include "platform/palette/PaletteDrag.h"
+#include "platform/palette/Texts.h"
 
 #include <QColorDialog>
 #include <QLabel>
@@ -39,7 +40,8 @@ public:
         const int rows = static_cast<int>((colors_.size() + kColumns - 1) / kColumns);
         setFixedSize(kColumns * (kCell + kGap) + kGap, rows * (kCell + kGap) + kGap);
         setCursor(Qt::OpenHandCursor);
-        setToolTip(tr("Drag a colour onto a window: background; with Ctrl held: text"));
+        setToolTip(palette::text(IDS_DRAG_COLOR_TIP,
+                                 "Drag a colour onto a window: background; with Ctrl held: text"));
     }
     void setCustomColor(const QColor& color) {
         colors_.back() = color;
@@ -94,19 +96,20 @@ private:
 };
 
 ColorPalette::ColorPalette() {
-    setWindowTitle(tr("Color Palette"));
+    setWindowTitle(palette::text(IDS_COLOR_PALETTE, "Color Palette"));
     grid_ = new ColorGrid; // children: owned by this widget through the layout
-    auto* custom = new QPushButton(tr("Custom Color..."));
+    auto* custom = new QPushButton(palette::text(IDS_CUSTOM_COLOR_BUTTON, "Custom Color..."));
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grid_, 0, Qt::AlignHCenter);
-    layout->addWidget(
-        new QLabel(tr("Drag a colour onto a window.\nHold Ctrl at the drop to colour the text.")));
+    layout->addWidget(new QLabel(palette::text(
+        IDS_DRAG_COLOR, "Drag a colour onto a window.\nHold Ctrl at the drop to colour the text.")));
     layout->addWidget(custom);
     connect(custom, &QPushButton::clicked, this, [this] { editCustomColor(); });
 }
 
 void ColorPalette::editCustomColor() {
-    const QColor color = QColorDialog::getColor(grid_->customColor(), this, tr("Custom Color"));
+    const QColor color =
+        QColorDialog::getColor(grid_->customColor(), this, palette::text(IDS_CUSTOM_COLOR, "Custom Color"));
     if (color.isValid()) grid_->setCustomColor(color);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/palette/FontPalette.h"
 
 #include "platform/palette/DropProtocol.h"
+#include "platform/palette/Texts.h"
 #include "platform/qt/Fonts.h"
 
 #include <QHBoxLayout>
@@ -23,7 +24,7 @@ public:
         setAlignment(Qt::AlignCenter);
         setMinimumHeight(64);
         setCursor(Qt::OpenHandCursor);
-        setToolTip(tr("Drag this font onto a window"));
+        setToolTip(palette::text(IDS_DRAG_FONT, "Drag this font onto a window"));
     }
 
 protected:
@@ -57,7 +58,7 @@ private:
 };
 
 FontPalette::FontPalette() {
-    setWindowTitle(tr("Font Palette"));
+    setWindowTitle(palette::text(IDS_FONT_PALETTE, "Font Palette"));
     families_ = new FamilyList([this] { startDrag(); }); // children: owned by the layouts' widget
     sizes_ = new QComboBox;
     sample_ = new Sample(this);
@@ -72,7 +73,7 @@ FontPalette::FontPalette() {
     families_->setCurrentRow(0);
 
     auto* sizeRow = new QHBoxLayout;
-    sizeRow->addWidget(new QLabel(tr("Size:")));
+    sizeRow->addWidget(new QLabel(palette::text(IDS_SIZE, "Size:")));
     sizeRow->addWidget(sizes_, 1);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(families_, 1);

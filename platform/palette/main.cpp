@@ -1,10 +1,22 @@
 // memoleaf-palette: the font and colour palettes of the platform layer.
 // Usage: memoleaf-palette [--fonts] [--colors]   (neither: both palettes)
+// A second start on the same display shows and raises the first one's palettes instead.
 #include "platform/palette/ColorPalette.h"
 #include "platform/palette/FontPalette.h"
+#include "platform/palette/SingleInstance.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
+
+namespace {
+
+void bringUp(QWidget& palette) {
+    palette.show();
+    palette.raise();
+    palette.activateWindow();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -16,11 +28,17 @@ int main(int argc, char** argv) {
     const QCommandLineOption colors(QStringLiteral("colors"), QStringLiteral("Show the colour palette."));
     parser.addOptions({fonts, colors});
     parser.process(app);
-    const bool both = !parser.isSet(fonts) && !parser.isSet(colors);
+    const bool both = parser.isSet(fonts) == parser.isSet(colors);
+    const palette::Wanted wanted = both                  ? palette::kBoth
+                                   : parser.isSet(fonts) ? palette::kFonts
+                                                         : palette::kColors;
 
     palette::FontPalette fontPalette;
     palette::ColorPalette colorPalette;
-    if (both || parser.isSet(fonts)) fontPalette.show();
-    if (both || parser.isSet(colors)) colorPalette.show();
+    palette::SingleInstance instance([&](palette::Wanted w) {
+        if (w != palette::kColors) bringUp(fontPalette);
+        if (w != palette::kFonts) bringUp(colorPalette);
+    });
+    if (!instance.first(wanted)) return 0;
     return QApplication::exec();
 }

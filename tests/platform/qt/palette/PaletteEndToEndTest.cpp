@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <unistd.h>
 
 namespace {
 
@@ -102,6 +103,44 @@ TEST_F(PaletteEndToEnd, TheTrayIconOpensTheWindowList) {
                       std::to_string(icon.y + icon.height / 2) + " sleep 0.2 click 3"));
     EXPECT_EQ(probe.waitFor("MENU"), "MENU|Desk Probe|Font Palette|Color Palette");
     EXPECT_TRUE(shell("import -window root '" + artifact("tray-menu.png") + "'"));
+}
+
+int windowsNamed(const std::string& title) {
+    return std::atoi(
+        commandOutput("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null | wc -l").c_str());
+}
+
+// A copy of the palette program in a directory of its own, with the German library beside it or
+// without.
+fs::path paletteCopy(const std::string& name, bool german) {
+    const fs::path dir = fs::temp_directory_path() / (name + "-" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    fs::copy_file(std::string(std::getenv("MEMOLEAF_PROGRAM_DIR")) + "/memoleaf-palette",
+                  dir / "memoleaf-palette", fs::copy_options::overwrite_existing);
+    if (german)
+        fs::copy_file(MEMOLEAF_GERMAN_LIBRARY, dir / "MEMOLEAF.DLL", fs::copy_options::overwrite_existing);
+    return dir / "memoleaf-palette";
+}
+
+// Choosing a palette again raises the one that is open, in the first program, and the second
+// start ends at once; with MEMOLEAF.DLL beside it the palettes speak German.
+TEST_F(PaletteEndToEnd, OneProgramPerDisplayAndItsTextsFromTheLanguageLibrary) {
+    {
+        const fs::path program = paletteCopy("palette-english", false);
+        TestProcess first({program.string(), "--colors"});
+        ASSERT_FALSE(shownWindow("Color Palette").empty());
+        for (const char* again : {"--fonts", "--colors", "--fonts"})
+            EXPECT_TRUE(shell("timeout 10 '" + program.string() + "' " + again))
+                << again << " hands over and ends";
+        EXPECT_FALSE(shownWindow("Font Palette").empty()) << "the first program shows the font palette";
+        EXPECT_EQ(windowsNamed("Color Palette"), 1);
+        EXPECT_EQ(windowsNamed("Font Palette"), 1);
+    }
+    EXPECT_TRUE(EventuallyOnScreen([] { return windowsNamed("Color Palette") == 0; }));
+    TestProcess german({paletteCopy("palette-german", true).string()});
+    EXPECT_FALSE(shownWindow("Farbpalette").empty());
+    EXPECT_FALSE(shownWindow("Schriftpalette").empty());
+    EXPECT_TRUE(shell("import -window root '" + artifact("palettes-german.png") + "'"));
 }
 
 } // namespace
