@@ -2,10 +2,9 @@
 // reaches its command line. Its report of the job id goes to /dev/null; its errors to ours.
 #include "platform/dos/Spooler.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/Programs.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +16,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-
-extern char** environ;
 
 namespace dos {
 
@@ -53,35 +50,6 @@ std::optional<std::string> findSpooler() {
     return std::nullopt;
 }
 
-class SpawnSetup {
-public:
-    SpawnSetup(int input) {
-        posix_spawn_file_actions_init(&actions_);
-        posix_spawn_file_actions_adddup2(&actions_, input, STDIN_FILENO);
-        posix_spawn_file_actions_addopen(&actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawnattr_init(&attributes_);
-        sigset_t none, pipe;
-        sigemptyset(&none);
-        sigemptyset(&pipe);
-        sigaddset(&pipe, SIGPIPE);
-        posix_spawnattr_setsigmask(&attributes_, &none);
-        posix_spawnattr_setsigdefault(&attributes_, &pipe);
-        posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    }
-    ~SpawnSetup() {
-        posix_spawn_file_actions_destroy(&actions_);
-        posix_spawnattr_destroy(&attributes_);
-    }
-    SpawnSetup(const SpawnSetup&) = delete;
-    SpawnSetup& operator=(const SpawnSetup&) = delete;
-    const posix_spawn_file_actions_t* actions() const { return &actions_; }
-    const posix_spawnattr_t* attributes() const { return &attributes_; }
-
-private:
-    posix_spawn_file_actions_t actions_;
-    posix_spawnattr_t attributes_;
-};
-
 } // namespace
 
 bool isSpoolerDevice(PCSZ name) {
@@ -100,11 +68,11 @@ APIRET startSpooler(Fd& input, pid_t& spooler) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return ERROR_TOO_MANY_OPEN_FILES;
     Fd readEnd(ends[0]), writeEnd(ends[1]);
-    SpawnSetup setup(readEnd.get());
-    char name[] = "lp";
-    char* argv[] = {name, nullptr};
-    int rc = posix_spawn(&spooler, program->c_str(), setup.actions(), setup.attributes(), argv, environ);
-    if (rc != 0) return rc == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
+    ProgramStart how;
+    how.input = readEnd.get();
+    how.quietOutput = true;
+    spooler = startProgram(*program, {}, how);
+    if (spooler < 0) return errno == ENOENT ? ERROR_FILE_NOT_FOUND : ERROR_ACCESS_DENIED;
     input = std::move(writeEnd);
     return NO_ERROR;
 }

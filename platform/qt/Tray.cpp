@@ -1,5 +1,6 @@
 #include "platform/qt/Tray.h"
 
+#include "platform/dos/Programs.h"
 #include "platform/qt/ControlViews.h"
 #include "platform/qt/Conversions.h"
 #include "platform/win/Menus.h"
@@ -9,9 +10,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QPainter>
-#include <QProcess>
 #include <QSystemTrayIcon>
 
 #include <memory>
@@ -36,10 +37,12 @@ QIcon leafIcon() {
     return QIcon(pixmap);
 }
 
+// Started by the platform, not the toolkit: the palettes begin with no signal blocked, where this
+// process holds its shutdown signals back.
 void openPalette(const QString& which) {
     const QString program =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("memoleaf-palette"));
-    QProcess::startDetached(program, {which});
+    dos::startDetached(QFile::encodeName(program).toStdString(), {which.toStdString()});
 }
 
 void choose(const TrayMenu& app, USHORT id) {

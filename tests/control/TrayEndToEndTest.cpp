@@ -1,6 +1,7 @@
 // memoleaf under Xvfb with a window manager and a system tray: its tray menu opens new notes, shows
 // a note and runs the launchers, and a second start opens exactly one new note.
 #include "ProcessHarness.h"
+#include "tests/support/HeldSignals.h"
 #include "tests/support/Shell.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 extern char** environ;
@@ -63,12 +66,18 @@ int shownWindows() {
     return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
 }
 
-// Opens the tray menu, saves a picture of the screen, then picks the item `downs` places down.
+// Opens the tray menu, saves a picture of the screen, then picks the item `downs` places down. A
+// click that comes while the toolkit still closes the last menu opens nothing: it is given again.
 bool choose(const TrayIcon& icon, int downs, const std::string& picture = "") {
     const int before = shownWindows();
-    if (!shell("xdotool mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3"))
-        return false;
-    if (!EventuallyOnScreen([&] { return shownWindows() > before; })) return false;
+    const auto opened = [&] { return shownWindows() > before; };
+    bool open = false;
+    for (int attempt = 0; attempt < 3 && !open; ++attempt) {
+        if (!shell("xdotool mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3"))
+            return false;
+        open = EventuallyOnScreen(opened, 5s);
+    }
+    if (!open) return false;
     if (!picture.empty()) screenshotOnceDrawn("root", artifact(picture));
     std::string keys;
     for (int i = 0; i < downs; ++i)
@@ -97,6 +106,26 @@ bool hide(const ProgramDirectory& dir, const std::string& n) {
     return EventuallyOnScreen([&] {
         return commandOutput("xdotool search --onlyvisible --name '^Note " + n + "' 2>/dev/null").empty();
     });
+}
+
+// The process that runs the program at `path`, or 0.
+pid_t runningFrom(const std::filesystem::path& path) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (std::filesystem::read_symlink(entry.path() / "exe", error) == path) return std::stoi(name);
+    }
+    return 0;
+}
+
+// Its blocked and ignored signals, as DefaultSignals has them.
+std::string signalState(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string state;
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("SigBlk:") || line.starts_with("SigIgn:")) state += line + "\n";
+    return state;
 }
 
 long answer(const ProgramDirectory& dir, const std::vector<std::string>& args) {
@@ -132,10 +161,23 @@ TEST(TrayEndToEnd, TheTrayMenuOpensNotesAndLaunchers) {
     ASSERT_TRUE(choose(icon, 2));
     EXPECT_FALSE(shownWindow("Note 1.*").empty()) << windowsOnScreen();
 
+    // The palettes begin as fresh programs, though memoleaf holds its shutdown signals back: a
+    // plain kill ends them. Font Palette follows New Note, Show All and the two notes.
+    const std::filesystem::path palettes = dir.path() / "memoleaf-palette";
+    std::filesystem::copy_file(
+        std::filesystem::path(std::getenv("MEMOLEAF_PROGRAM_DIR")) / "memoleaf-palette", palettes);
+    ASSERT_TRUE(choose(icon, 5));
+    pid_t palette = 0;
+    ASSERT_TRUE(EventuallyOnScreen([&] { return (palette = runningFrom(palettes)) != 0; }));
+    EXPECT_EQ(signalState(palette), DefaultSignals);
+    ASSERT_EQ(kill(palette, SIGTERM), 0);
+    EXPECT_TRUE(EventuallyOnScreen([&] { return runningFrom(palettes) == 0; })) << "SIGTERM ended it";
+
     // A second start opens exactly one new note and ends.
     const pid_t second = dir.startMemoleaf();
     EXPECT_EQ(WaitForExit(second, 30s), std::optional<int>(0));
     EXPECT_TRUE(EventuallyOnScreen([&] { return answer(dir, {"EXIST", "3"}) == 3; }));
     EXPECT_EQ(answer(dir, {"EXIST", "4"}), 0);
+
     KillAndReap(memoleaf);
 }

@@ -1,6 +1,7 @@
 // The printer devices, against a stand-in `lp` put first on PATH.
 #include "platform/dos/Dos.h"
 #include "tests/support/FileText.h"
+#include "tests/support/HeldSignals.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,18 @@ TEST_F(Spooler, OtherNamesAreFiles) {
         EXPECT_EQ(DosClose(hf), NO_ERROR);
         EXPECT_TRUE(fs::is_regular_file(path)) << name;
     }
+}
+
+// memoleaf holds its shutdown signals back: `lp` must not inherit that, nor what is ignored here.
+TEST_F(Spooler, TheSpoolerStartsWithDefaultSignals) {
+    installLp(ReportSignals("$$", dir / "signals") + "; cat > /dev/null");
+    HFILE hf = 0;
+    {
+        const HeldSignals held;
+        ASSERT_EQ(openDevice("PRN", hf), NO_ERROR);
+    }
+    EXPECT_EQ(DosClose(hf), NO_ERROR);
+    EXPECT_EQ(readFile(dir / "signals"), DefaultSignals);
 }
 
 } // namespace
