@@ -110,6 +110,8 @@ TEST_F(LightView, PaintsWhatTheEditorShows) {
     const Case cases[] = {
         {"wrapped", 0, true, "10.DejaVu Sans", longLine + "second paragraph\n\nafter an empty line"},
         {"not wrapped", 0, false, "10.DejaVu Sans", longLine + "second"},
+        {"a line long enough to be shown in pieces", 0, false, "10.DejaVu Sans",
+         std::string(9000, 'x') + "\nnext"},
         {"scroll bar", MLS_VSCROLL, true, "12.DejaVu Serif", longLine + longLine + longLine + longLine},
         {"more lines than fit", 0, true, "9.DejaVu Sans Mono",
          std::string(40, 'x') + "\n" +
