@@ -3,8 +3,11 @@
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/NoteTable.h"
+#include "note/NoteIds.h"
 #include "note/NoteRecord.h"
 #include "platform/dos/Dos.h"
+#include "platform/prf/Prf.h"
+#include "platform/text/Utf8.h"
 #include "platform/win/Controls.h"
 #include "store/NoteNames.h"
 #include "store/NoteStore.h"
@@ -13,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -53,15 +57,62 @@ std::string hex(std::uint64_t value) {
     return text;
 }
 
-// The fingerprint of what note n's file holds: NothingStored without a file, empty when it cannot
-// be read.
+std::string fingerprintOf(std::string_view bytes) {
+    return hex(fnv1a(bytes));
+}
+
+// What the profile's file on disk holds as note n's text, which differs from the profile in
+// memory while its writes fail; false when it holds none.
+bool profileTextOnDisk(LONG n, std::string& bytes) {
+    const std::string app = NoteAppName(n);
+    ULONG size = 0;
+    if (!PrfQueryStoredData(Profile, app.c_str(), "NoteText", nullptr, &size)) return false;
+    bytes.assign(size, '\0');
+    PrfQueryStoredData(Profile, app.c_str(), "NoteText", bytes.data(), &size);
+    bytes.resize(size);
+    return true;
+}
+
+// The fingerprint of what is stored on disk as note n's text in the store in force:
+// NothingStored when there is none, empty when it cannot be read.
 std::string storedFingerprint(LONG n) {
+    if (SaveToIni) {
+        std::string bytes;
+        return profileTextOnDisk(n, bytes) ? fingerprintOf(bytes) : NothingStored;
+    }
     const std::string file = ProgramDirectory + NoteFileName(n);
     const APIRET state = DosQueryStoredFile(file.c_str());
     if (state == ERROR_FILE_NOT_FOUND) return NothingStored;
     std::string bytes;
     if (state != NO_ERROR || !ReadWholeFile(file, bytes)) return {};
-    return hex(fnv1a(bytes));
+    return fingerprintOf(bytes);
+}
+
+// In the profile store a save reaches the disk only with the profile's file: a note whose text
+// the file does not hold as the note has it is not saved, whatever its last save said.
+bool profileHoldsText(const NoteRecord& note) {
+    std::string text = ExportEditorText(note.EditWindow, MLFIE_NOTRANS);
+    if (text.empty()) return true;
+    text.resize(utf8::fitPrefix(text, static_cast<std::size_t>(ProfileTextLimit)));
+    std::string onDisk;
+    return profileTextOnDisk(note.NoteNumber, onDisk) && onDisk == text;
+}
+
+std::vector<LONG> notesNotOnDisk() {
+    std::vector<LONG> numbers = UnsavedNotes();
+    if (!SaveToIni || PrfFlushProfile(Profile)) return numbers;
+    for (LONG n = 1; n <= MaxNoteNumber; ++n)
+        if (const NoteRecord* note = GetNote(n);
+            note && !profileHoldsText(*note) && std::find(numbers.begin(), numbers.end(), n) == numbers.end())
+            numbers.push_back(n);
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+// One more try for a note whose text is not on disk; true when it is now.
+bool savedAtLastTry(NoteRecord& note) {
+    if (!SaveRetiredNoteAgain(note)) return false;
+    return !SaveToIni || (PrfFlushProfile(Profile) && profileHoldsText(note));
 }
 
 std::string stateHome() {
@@ -128,7 +179,7 @@ NoteRecord* buildNote(LONG n, NoteRecord*& last) {
 // stored when the copy was made, else a new one; null to keep the copy for a later start.
 NoteRecord* targetFor(LONG n, const std::string& storedThen, NoteRecord*& last, bool& asNew) {
     if (Notes.heldBack(n)) return nullptr;
-    const std::string storedNow = SaveToIni ? std::string() : storedFingerprint(n);
+    const std::string storedNow = storedFingerprint(n);
     asNew = storedNow.empty() || storedNow != storedThen;
     if (!asNew) {
         if (NoteRecord* own = GetNote(n)) return own;
@@ -143,7 +194,7 @@ NoteRecord* targetFor(LONG n, const std::string& storedThen, NoteRecord*& last, 
 std::string RescueDirectory() {
     const std::string home = stateHome();
     if (home.empty()) return {};
-    return home + "/memoleaf/rescue/" + hex(fnv1a(ProgramDirectory)) + "/";
+    return home + "/memoleaf/rescue/" + fingerprintOf(ProgramDirectory) + "/";
 }
 
 bool WriteRescueCopy(const NoteRecord& note, std::string& copy) {
@@ -162,7 +213,7 @@ bool WriteRescueCopy(const NoteRecord& note, std::string& copy) {
 }
 
 void SaveOrRescueAtExit() {
-    const std::vector<LONG> failed = UnsavedNotes();
+    const std::vector<LONG> failed = notesNotOnDisk();
     if (failed.empty()) {
         ShowPendingStorageWarnings();
         return;
@@ -172,7 +223,7 @@ void SaveOrRescueAtExit() {
     std::vector<LONG> lost;
     for (LONG n : failed) {
         NoteRecord* note = GetNote(n);
-        if (!note || SaveRetiredNoteAgain(*note)) continue;
+        if (!note || savedAtLastTry(*note)) continue;
         std::string copy;
         if (WriteRescueCopy(*note, copy))
             copies.push_back(copy);

@@ -99,7 +99,7 @@ ULONG reasonOf(APIRET problem) {
 std::string noteFiles(const std::vector<LONG>& notes) {
     std::string lines;
     for (LONG n : notes)
-        lines += "\n" + ProgramDirectory + NoteFileName(n);
+        lines += "\n" + ProgramDirectory + (SaveToIni ? "MEMOLEAF.INI, " + NoteAppName(n) : NoteFileName(n));
     return lines;
 }
 

@@ -178,6 +178,24 @@ BOOL PrfFlushProfile(HINI hini) {
     return ProfileService::instance().flush(hini) ? TRUE : FALSE;
 }
 
+BOOL PrfQueryStoredData(HINI hini, PCSZ app, PCSZ key, PVOID buffer, ULONG* pcb) {
+    DosCritSecGate();
+    if (!app || !key || !pcb || hini == HINI_USERPROFILE) return FALSE;
+    const std::optional<Bytes> found = ProfileService::instance().storedValue(hini, app, key);
+    if (!found) {
+        *pcb = 0;
+        return FALSE;
+    }
+    if (buffer) {
+        const ULONG length = std::min<ULONG>(*pcb, static_cast<ULONG>(found->size()));
+        std::memcpy(buffer, found->data(), length);
+        *pcb = length;
+    } else {
+        *pcb = static_cast<ULONG>(found->size());
+    }
+    return TRUE;
+}
+
 BOOL PrfQueryDamagedCopy(HINI hini, PSZ buffer, ULONG cb) {
     DosCritSecGate();
     const std::string kept = ProfileService::instance().keptAside(hini).string();

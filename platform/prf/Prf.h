@@ -38,6 +38,10 @@ BOOL PrfWriteProfileString(HINI hini, PCSZ app, PCSZ key, PCSZ data);
 
 // Writes what is pending to the file now; TRUE when the file holds every write.
 BOOL PrfFlushProfile(HINI hini);
+// The value as the profile's file on disk holds it now (it differs from what PrfQueryProfileData
+// gives while a write is pending or failing), with the rules of PrfQueryProfileData; a null buffer
+// gives the size in *pcb. FALSE when the key is missing in the file or the file cannot be read.
+BOOL PrfQueryStoredData(HINI hini, PCSZ app, PCSZ key, PVOID buffer, ULONG* pcb);
 // When the profile's file could not be read as a profile at open, it was kept under another name
 // and an empty profile took its place: copies that name (NUL-terminated, cut to cb) and returns
 // TRUE. FALSE when the file was sound.

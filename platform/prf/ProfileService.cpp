@@ -171,6 +171,16 @@ std::filesystem::path ProfileService::keptAside(HINI hini) {
     return profile->keptAside;
 }
 
+std::optional<Bytes> ProfileService::storedValue(HINI hini, const std::string& app, const std::string& key) {
+    SharedPtr profile = lookUp(hini);
+    Bytes bytes;
+    if (!profile || readWholeFile(profile->path, bytes) != ReadStatus::Read) return std::nullopt;
+    const ParseResult parsed = parseProfile(bytes);
+    const ProfileKey* found = parsed.ok() ? parsed.image.findKey(app, key) : nullptr;
+    if (!found) return std::nullopt;
+    return found->value;
+}
+
 std::uint64_t ProfileService::fileWrites(HINI hini) {
     SharedPtr profile = lookUp(hini);
     if (!profile) return 0;

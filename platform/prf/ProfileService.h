@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -45,6 +46,9 @@ public:
     bool flush(HINI hini);
     // Where the damaged file found when the profile was first opened was kept; empty when it was sound.
     std::filesystem::path keptAside(HINI hini);
+    // The value as the profile's file on disk holds it now, which differs from the image while a
+    // write is pending or failing; nothing when the key is missing there or the file unreadable.
+    std::optional<Bytes> storedValue(HINI hini, const std::string& app, const std::string& key);
     // Number of times the profile's file was replaced since it was opened.
     std::uint64_t fileWrites(HINI hini);
 

@@ -150,6 +150,34 @@ TEST(ProfileFile, AnEmptyFileIsKeptAsideAsADamagedOne) {
     EXPECT_TRUE(imageOnDisk(dir / "MEMOLEAF.INI").apps().empty()) << "a sound empty profile took its place";
 }
 
+// While the file cannot be written, the profile answers with the new value and the disk still
+// holds the old one: what a rescue at exit must tell apart.
+TEST(ProfileFile, TheStoredValueIsWhatTheDiskHolds) {
+    prftest::TempDir dir;
+    HINI hini = open(dir / "MEMOLEAF.INI");
+    ASSERT_TRUE(PrfWriteProfileString(hini, "NOTE1", "NoteText", "old"));
+    ASSERT_TRUE(PrfFlushProfile(hini));
+    char value[32] = {};
+    ULONG cb = sizeof value;
+    {
+        // Held while the disk is asked, so that no later retry of the write reaches it meanwhile.
+        const FileSizeLimit limit(16);
+        ASSERT_TRUE(PrfWriteProfileString(hini, "NOTE1", "NoteText", "new and longer"));
+        EXPECT_FALSE(PrfFlushProfile(hini));
+        ASSERT_TRUE(PrfQueryStoredData(hini, "NOTE1", "NoteText", nullptr, &cb));
+        EXPECT_EQ(cb, 4u);
+        cb = sizeof value;
+        ASSERT_TRUE(PrfQueryStoredData(hini, "NOTE1", "NoteText", value, &cb));
+        EXPECT_STREQ(value, "old");
+        cb = sizeof value;
+        EXPECT_FALSE(PrfQueryStoredData(hini, "NOTE2", "NoteText", value, &cb)) << "not on disk";
+    }
+    cb = sizeof value;
+    PrfQueryProfileData(hini, "NOTE1", "NoteText", value, &cb);
+    EXPECT_STREQ(value, "new and longer");
+    EXPECT_TRUE(PrfCloseProfile(hini));
+}
+
 TEST(ProfileFile, BurstOfWritesReachesTheDiskOnceWithoutClose) {
     prftest::TempDir dir;
     HINI hini = open(dir / "MEMOLEAF.INI");

@@ -502,6 +502,24 @@ TEST_F(NoteStore, SwitchingStoresMovesEveryTextAndSaysWhichNoteWasCut) {
     EXPECT_EQ(WinTestShownLog().size(), 1u);
 }
 
+// The only note, empty, goes with the switch (an empty note is not stored); the rebuild makes one.
+TEST_F(NoteStore, AStoreSwitchLeavesAtLeastOneVisibleNote) {
+    for (bool toProfile : {true, false}) {
+        SCOPED_TRACE(toProfile ? "to the profile" : "to the files");
+        discardNotes();
+        SaveToIni = !toProfile;
+        LoadAllNotes();
+        ASSERT_EQ(NoteCount, 1);
+        SaveToIni = toProfile;
+        RebuildAllNotes();
+        drainQueue();
+        EXPECT_EQ(NoteCount, 1);
+        const LONG n = Notes.highestNote();
+        ASSERT_TRUE(NoteExists(n));
+        EXPECT_TRUE(WinIsWindowVisible(GetNote(n)->FrameWindow));
+    }
+}
+
 // A crash between writing the new copies and erasing the old ones leaves texts in either store.
 TEST_F(NoteStore, ATextLeftInTheOtherStoreByACutShortSwitchIsTakenFromThere) {
     for (bool profileInForce : {true, false}) {

@@ -6,9 +6,11 @@
 #include "../control/ProcessHarness.h"
 
 #include "platform/dos/Dos.h"
+#include "platform/prf/Prf.h"
 #include "platform/prf/ProfileFormat.h"
 #include "platform/text/Utf8.h"
 #include "tests/support/RootOnly.h"
+#include "tests/support/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -268,45 +270,70 @@ pid_t startAnswering(const ProgramDirectory& dir, const EnvironmentChanges& env)
     return pid;
 }
 
+// The note's text as stored: its file, or its "NoteText" in the profile.
+std::string storedText(const fs::path& dir, bool profileStore) {
+    if (!profileStore) return readBytes(dir / "NOTE1");
+    const HINI ini = PrfOpenProfile(NULLHANDLE, (dir / "MEMOLEAF.INI").c_str());
+    char text[4096] = {};
+    ULONG cb = sizeof text;
+    PrfQueryProfileData(ini, "NOTE1", "NoteText", text, &cb);
+    PrfCloseProfile(ini);
+    return std::string(text, cb);
+}
+
 TEST(Reliability, AFullDiskAtExitRescuesTheTextAndTheNextStartBringsItBack) {
     REQUIRE_ROOT("a small file system of the test's own");
-    ProgramDirectory dir;
-    SmallDisk disk(dir.path());
-    if (!disk.mounted()) FAIL() << "cannot mount a tmpfs here";
-    const fs::path state = dir.path().parent_path() / "state";
-    const EnvironmentChanges env = {{"XDG_STATE_HOME", state.string()}};
-    dir.expectInErrors("memoleaf:");
-    dir.expectInErrors(dir.path().string());
-    dir.expectInErrors(state.string());
-    pid_t pid = startAnswering(dir, env);
-    ASSERT_TRUE(appended(dir, 1, "before the disk filled;"));
-    const std::string before = readBytes(dir.path() / "NOTE1");
-    disk.fill();
-    {
-        StorageMessages messages;
-        EXPECT_TRUE(appended(dir, 1, "while full;"));
-        EXPECT_EQ(dir.leafctl({"EXIT"}).exitStatus, 0);
-        EXPECT_EQ(WaitForExit(pid, 60s), std::optional<int>(0));
-        EXPECT_GE(messages.closed.load(), 1) << "the boxes were shown and answered";
-    }
-    EXPECT_EQ(readBytes(dir.path() / "NOTE1"), before) << "the old copy stays whole";
-    const std::vector<fs::path> copies = rescueCopies(state);
-    ASSERT_EQ(copies.size(), 1u);
-    EXPECT_NE(readBytes(copies[0]).find("while full;"), std::string::npos);
-    const std::string said = dir.memoleafErrors();
-    EXPECT_NE(said.find("Press OK to try once more"), std::string::npos) << "asked for room first: " << said;
-    EXPECT_NE(said.find(copies[0].string()), std::string::npos) << "named on stderr: " << said;
+    int rescued = 0, broughtBack = 0;
+    for (bool profileStore : {false, true}) {
+        SCOPED_TRACE(profileStore ? "texts in the profile" : "texts in files");
+        ProgramDirectory dir;
+        SmallDisk disk(dir.path());
+        if (!disk.mounted()) FAIL() << "cannot mount a tmpfs here";
+        if (profileStore) {
+            const HINI ini = PrfOpenProfile(NULLHANDLE, (dir.path() / "MEMOLEAF.INI").c_str());
+            PrfWriteProfileString(ini, "Memoleaf", "SaveToIni", "YES");
+            PrfCloseProfile(ini);
+        }
+        const fs::path state = dir.path().parent_path() / "state";
+        const EnvironmentChanges env = {{"XDG_STATE_HOME", state.string()}};
+        dir.expectInErrors("memoleaf:");
+        dir.expectInErrors(dir.path().string());
+        dir.expectInErrors(state.string());
+        pid_t pid = startAnswering(dir, env);
+        ASSERT_TRUE(appended(dir, 1, "before the disk filled;"));
+        ASSERT_TRUE(
+            Eventually([&] { return storedText(dir.path(), profileStore) == "before the disk filled;"; }));
+        disk.fill();
+        {
+            StorageMessages messages;
+            EXPECT_TRUE(appended(dir, 1, "while full;"));
+            EXPECT_EQ(dir.leafctl({"EXIT"}).exitStatus, 0);
+            EXPECT_EQ(WaitForExit(pid, 60s), std::optional<int>(0));
+            EXPECT_GE(messages.closed.load(), 1) << "the boxes were shown and answered";
+        }
+        EXPECT_EQ(storedText(dir.path(), profileStore), "before the disk filled;")
+            << "the old text stays whole";
+        const std::vector<fs::path> copies = rescueCopies(state);
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_NE(readBytes(copies[0]).find("while full;"), std::string::npos);
+        const std::string said = dir.memoleafErrors();
+        EXPECT_NE(said.find("Press OK to try once more"), std::string::npos)
+            << "asked for room first: " << said;
+        EXPECT_NE(said.find(copies[0].string()), std::string::npos) << "named on stderr: " << said;
+        rescued += static_cast<int>(copies.size());
 
-    disk.free();
-    pid = startAnswering(dir, env);
-    EXPECT_EQ(dir.leafctl({"EXIST", "2"}).output, "0\n") << "back in its own note, not a new one";
-    EXPECT_EQ(dir.leafctl({"EXIT"}).exitStatus, 0);
-    EXPECT_EQ(WaitForExit(pid, 30s), std::optional<int>(0));
-    const std::string after = readBytes(dir.path() / "NOTE1");
-    EXPECT_NE(after.find("while full;"), std::string::npos) << after;
-    EXPECT_TRUE(rescueCopies(state).empty()) << "the copy goes once its text is stored";
-    std::printf("figure: full disk at exit: rescued %zu of 1, brought back %d of 1\n", copies.size(),
-                after.find("while full;") != std::string::npos ? 1 : 0);
+        disk.free();
+        pid = startAnswering(dir, env);
+        EXPECT_EQ(dir.leafctl({"EXIST", "2"}).output, "0\n") << "back in its own note, not a new one";
+        EXPECT_EQ(dir.leafctl({"EXIT"}).exitStatus, 0);
+        EXPECT_EQ(WaitForExit(pid, 30s), std::optional<int>(0));
+        const std::string after = storedText(dir.path(), profileStore);
+        EXPECT_NE(after.find("while full;"), std::string::npos) << after;
+        EXPECT_TRUE(rescueCopies(state).empty()) << "the copy goes once its text is stored";
+        broughtBack += after.find("while full;") != std::string::npos;
+    }
+    std::printf("figure: full disk at exit, both stores: rescued %d of 2, brought back %d of 2\n", rescued,
+                broughtBack);
 }
 
 // One client's requests on its own note: every answer must be the one that request implies.
