@@ -147,7 +147,7 @@ void BM_SaveAfterAKeystroke(benchmark::State& state) {
         state.ResumeTiming();
         SaveNote(note);
     }
-    state.counters["file_bytes"] = static_cast<double>(stored.fileSize());
+    state.counters["bytes_added"] = static_cast<double>(stored.fileSize() - kTextBytes);
 }
 BENCHMARK(BM_SaveAfterAKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
