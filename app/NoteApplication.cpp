@@ -3,6 +3,7 @@
 #include "aux/NewNoteWindow.h"
 #include "aux/NoteListWindow.h"
 #include "aux/TrayMenu.h"
+#include "control/ProgramPlace.h"
 #include "core/Globals.h"
 #include "core/Locks.h"
 #include "core/NoteTable.h"
@@ -54,7 +55,7 @@ void NoteApplication::Done() {
 }
 
 void NoteApplication::loadLanguageModule() {
-    LanguageModule = WinLoadLibrary(AnchorBlock, (ProgramDirectory + "MEMOLEAF.DLL").c_str());
+    LanguageModule = WinLoadLibrary(AnchorBlock, ThisLanguageLibrary(ProgramDirectory).c_str());
     // The boxes' buttons and the frames' system menus speak the language of the notes.
     WinSetSystemTexts(AnchorBlock, LanguageModule);
 }

@@ -3,8 +3,11 @@
 #include "app/EmergencySave.h"
 #include "app/NoteApplication.h"
 #include "app/ShutdownSignals.h"
+#include "control/CommandLine.h"
 #include "control/ControlBlock.h"
 #include "control/ControlSetup.h"
+#include "control/LeafctlClient.h"
+#include "control/ProgramPlace.h"
 #include "core/Globals.h"
 #include "core/HandOver.h"
 #include "platform/dos/Dos.h"
@@ -16,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -26,14 +30,28 @@ NoteApplication Application;
 constexpr auto SettleTime = std::chrono::seconds(10);
 constexpr ULONG SettlePoll = 20;
 
-std::string executableDirectory() {
-    char path[4096] = {};
-    DosQueryExecutablePath(sizeof path, path);
-    return ProgramDirectoryOf(path);
+// What --show-all or --notes-list asks of the memoleaf that runs (or of this one once it runs);
+// CMD_STOP for none.
+LONG StartAction = CMD_STOP;
+
+[[noreturn]] void failToStart(const std::string& why) {
+    std::fprintf(stderr, "memoleaf: %s\n", why.c_str());
+    DosExit(EXIT_PROCESS, 1);
+}
+
+// The desktop entry's action, for the memoleaf that runs here.
+[[noreturn]] void sendStartAction() {
+    const LeafctlOutcome outcome = SendControlCommand(ProgramDirectory, StartAction);
+    if (!outcome.messages.empty())
+        failToStart("memoleaf already runs in " + ProgramDirectory + ", but it could not be reached.");
+    std::fprintf(stderr, "memoleaf: memoleaf already runs in %s; it %s.\n", ProgramDirectory.c_str(),
+                 StartAction == CMD_DESKTOP_SHOWALL ? "showed all notes" : "opened its notes list");
+    DosExit(EXIT_PROCESS, 0);
 }
 
 // Another note manager runs here: give its New Note launcher the focus, which opens a new note.
 [[noreturn]] void runAsSecondInstance(const ControlBlock& running) {
+    if (StartAction != CMD_STOP) sendStartAction();
     const HAB hab = WinInitialize(0);
     const HMQ hmq = WinCreateMsgQueue(hab, 0);
     const BOOL reached = WinSetFocus(HWND_DESKTOP, running.TargetWindow);
@@ -46,11 +64,6 @@ std::string executableDirectory() {
         std::fprintf(stderr, "memoleaf: memoleaf already runs in %s, but it could not be reached.\n",
                      ProgramDirectory.c_str());
     DosExit(EXIT_PROCESS, reached ? 0 : 1);
-}
-
-[[noreturn]] void failToStart(const std::string& why) {
-    std::fprintf(stderr, "memoleaf: %s\n", why.c_str());
-    DosExit(EXIT_PROCESS, 1);
 }
 
 // What keeps this user from the control block, when something does: the place of the user's
@@ -93,16 +106,46 @@ void claimControlBlock() {
     }
 }
 
+// The options, and with them the program directory; ends the process for --help and for an
+// option not understood.
+void takeOptions(int argc, char** argv) {
+    const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    const MemoleafOptions options = ParseMemoleafOptions(args);
+    if (options.help) {
+        std::fputs(MemoleafUsage().c_str(), stdout);
+        DosExit(EXIT_PROCESS, 0);
+    }
+    if (!options.problem.empty()) {
+        std::fprintf(stderr, "memoleaf: %s\n%s", options.problem.c_str(), MemoleafUsage().c_str());
+        DosExit(EXIT_PROCESS, 2);
+    }
+    StartAction = options.notesList ? CMD_DESKTOP_NOTESLIST
+                  : options.showAll ? CMD_DESKTOP_SHOWALL
+                                    : CMD_STOP;
+    const ProgramPlace place = ThisProgramPlace(options.dir);
+    if (place.directory.empty()) failToStart(place.problem);
+    if (const std::string problem = MakeProgramDirectory(place.directory); !problem.empty())
+        failToStart(problem);
+    ProgramDirectory = place.directory;
+}
+
+// A first start asked for an action carries it out itself, once its windows exist.
+void runStartAction() {
+    if (StartAction == CMD_STOP) return;
+    WinPostMsg(HandOverWindow(), StartAction == CMD_DESKTOP_SHOWALL ? WMU_SHOWALLNOTES : WMU_OPENNOTESLIST, 0,
+               0);
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    takeOptions(argc, argv);
     if (const std::string missing = WinMissingDisplay("memoleaf"); !missing.empty()) {
         std::fprintf(stderr, "%s\n", missing.c_str());
         return 1;
     }
     // Before any thread exists, so that every thread inherits the mask.
     BlockShutdownSignals();
-    ProgramDirectory = executableDirectory();
     if (const std::string problem = ProfileFileProblem(ProgramDirectory + "MEMOLEAF.INI"); !problem.empty())
         failToStart(problem);
     SharedMemoryName = ControlBlockName(ProgramDirectory);
@@ -118,6 +161,7 @@ int main() {
     PostQuitOnShutdownSignals(MessageQueue);
     ArmEmergencySave();
     ShowPendingStorageWarnings();
+    runStartAction();
     Application.Run();
     DisarmEmergencySave();
     // From here on the launcher takes no more work, and a start in this directory waits for this

@@ -1,5 +1,7 @@
 #include "aux/NewNoteWindow.h"
 
+#include "aux/NoteListWindow.h"
+
 #include "control/ControlBlock.h"
 #include "core/Globals.h"
 #include "core/HandOver.h"
@@ -10,7 +12,8 @@
 
 namespace {
 constexpr USHORT CMD_NEWNOTE = 1;
-}
+constexpr USHORT CMD_SHOWALL = 7;
+} // namespace
 
 void NewNoteWindow::Init() {
     const std::string title = LoadResString(IDS_NEWNOTE_TITLE);
@@ -30,6 +33,8 @@ MRESULT NewNoteWindow::WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) 
     case WMU_LOADNOTE:
     case WMU_EMPTYNOTE:
     case WMU_APPENDTEXT: forwardHandOver(msg, mp1, mp2); break;
+    case WMU_SHOWALLNOTES: showAllNotes(); break;
+    case WMU_OPENNOTESLIST: openNotesList(); break;
     default: break;
     }
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -46,4 +51,19 @@ void NewNoteWindow::forwardHandOver(ULONG msg, MPARAM mp1, MPARAM mp2) {
     const LONG n = Notes.highestNote();
     // With no note there is nobody to do the work; the server must not wait for ever.
     if (n == 0 || !WinPostMsg(GetNote(n)->ClientWindow, msg, mp1, mp2)) ReplyToServer(false);
+}
+
+// The desktop entry's Show All Notes: what the Show All Notes launcher does, also where notes are
+// kept out of the window list and that launcher does not exist.
+void NewNoteWindow::showAllNotes() {
+    if (const LONG n = Notes.highestNote())
+        WinPostMsg(GetNote(n)->FrameWindow, WM_COMMAND, MPFROMSHORT(CMD_SHOWALL), 0);
+}
+
+// The desktop entry's Notes List: brought up, and made first when it was closed or switched off,
+// as checking "Use Memoleaf Notes List" would.
+void NewNoteWindow::openNotesList() {
+    UseNotesList = true;
+    FillNotesList();
+    if (NotesListLink* list = NotesList()) list->PresentNotesList();
 }

@@ -14,4 +14,6 @@ public:
 private:
     void focusReceived();
     void forwardHandOver(ULONG msg, MPARAM mp1, MPARAM mp2);
+    void showAllNotes();
+    void openNotesList();
 };

@@ -88,8 +88,12 @@ enum ControlCommand : LONG {
     CMD_EMPTY = 22,
     CMD_DISPLAY = 23,
     CMD_APPENDTEXT = 24,
+    // Beyond leafctl's table: the desktop entry's actions, sent by `memoleaf --show-all` and
+    // `memoleaf --notes-list` to the memoleaf that runs. A server that does not know them answers 0.
+    CMD_DESKTOP_SHOWALL = 25,
+    CMD_DESKTOP_NOTESLIST = 26,
 };
-inline constexpr LONG CMD_LAST = CMD_APPENDTEXT;
+inline constexpr LONG CMD_LAST = CMD_DESKTOP_NOTESLIST;
 
 // Messages the control server posts to TargetWindow (mp1 = note number, mp2 = 0) so that the
 // window thread does the work; each handler ends by posting ReplyEvent.
@@ -98,6 +102,9 @@ inline constexpr ULONG WMU_DELETENOTE = 0x1000 + 1002;
 inline constexpr ULONG WMU_LOADNOTE = 0x1000 + 1003;
 inline constexpr ULONG WMU_EMPTYNOTE = 0x1000 + 1004;
 inline constexpr ULONG WMU_APPENDTEXT = 0x1000 + 1006;
+// Posted to TargetWindow for CMD_DESKTOP_SHOWALL and CMD_DESKTOP_NOTESLIST; nothing waits for them.
+inline constexpr ULONG WMU_SHOWALLNOTES = 0x1000 + 1008;
+inline constexpr ULONG WMU_OPENNOTESLIST = 0x1000 + 1009;
 
 // The longest start of text that has at most limit bytes and does not end inside a character.
 std::string_view CutAtCharacter(std::string_view text, std::size_t limit);

@@ -124,6 +124,12 @@ void query(LONG n, Field field) {
     block().Result = field(swp);
 }
 
+// The launcher carries the desktop entry's actions out on the window thread; the client does not
+// wait for them.
+void postToLauncher(ULONG msg) {
+    if (const HWND target = HandOverWindow()) WinPostMsg(target, msg, 0, 0);
+}
+
 void exist(LONG n) {
     NotesLock lock;
     if (NoteExists(n)) block().Result = n;
@@ -179,6 +185,8 @@ void ServeControlRequest(const ControlRequest& request) {
     case CMD_LOAD: load(n); break;
     case CMD_EMPTY: changeText(WMU_EMPTYNOTE, n); break;
     case CMD_APPENDTEXT: changeText(WMU_APPENDTEXT, n); break;
+    case CMD_DESKTOP_SHOWALL: postToLauncher(WMU_SHOWALLNOTES); break;
+    case CMD_DESKTOP_NOTESLIST: postToLauncher(WMU_OPENNOTESLIST); break;
     default: serveGeometry(request.code, n, request.number1, request.number2); break;
     }
 }

@@ -178,6 +178,15 @@ LeafctlOutcome exchange(ControlBlock& block, LeafctlRequest request, std::string
     return outcome;
 }
 
+LeafctlOutcome send(const std::string& name, const LeafctlRequest& request,
+                    std::string_view currentDirectory) {
+    const BlockAccess access(name);
+    ControlBlock* block = access.get();
+    if (!block || !awaitSetUp(*block)) return failure(MsgNotRunning, LEAFCTL_EXIT_FAILED);
+    if (block->Version != ControlVersion) return failure(MsgIncompatible, LEAFCTL_EXIT_FAILED);
+    return exchange(*block, request, currentDirectory);
+}
+
 } // namespace
 
 std::vector<std::string> LeafctlWords(int argc, char** argv) {
@@ -198,9 +207,13 @@ LeafctlOutcome RunLeafctl(std::span<const std::string> words, std::string_view p
             DosSleep(WaitPollInterval);
         }
     }
-    const BlockAccess access(name);
-    ControlBlock* block = access.get();
-    if (!block || !awaitSetUp(*block)) return failure(MsgNotRunning, LEAFCTL_EXIT_FAILED);
-    if (block->Version != ControlVersion) return failure(MsgIncompatible, LEAFCTL_EXIT_FAILED);
-    return exchange(*block, request, currentDirectory);
+    return send(name, request, currentDirectory);
+}
+
+LeafctlOutcome SendControlCommand(std::string_view programDirectory, LONG code) {
+    const LeafctlCommandEntry entry{"", code, 0, false};
+    LeafctlRequest request;
+    request.kind = LeafctlRequest::Command;
+    request.command = &entry;
+    return send(ControlBlockName(programDirectory), request, {});
 }

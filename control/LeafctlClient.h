@@ -1,6 +1,8 @@
 // One leafctl run: the main sequence from finding the block to reading the result.
 #pragma once
 
+#include "platform/Types.h"
+
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,3 +21,7 @@ std::vector<std::string> LeafctlWords(int argc, char** argv);
 // against currentDirectory. Never exits the process.
 LeafctlOutcome RunLeafctl(std::span<const std::string> words, std::string_view programDirectory,
                           std::string_view currentDirectory);
+
+// Sends one request that has no arguments, such as the desktop entry's actions, to the note
+// manager of programDirectory.
+LeafctlOutcome SendControlCommand(std::string_view programDirectory, LONG code);

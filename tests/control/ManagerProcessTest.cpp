@@ -165,7 +165,6 @@ TEST(ManagerProcess, AnswersRequestsThatNeedNoNote) {
     expectRun(dir.leafctl({"GETPOSX", "5"}), 0, "0\n");
     expectRun(dir.leafctl({"SETPOSXY", "3", "100"}), Failed, "", framed(TooFewParametersMessage(3)));
     expectRun(dir.leafctl({"SHOWX", "1"}), Failed, "", framed(MsgNotUnderstood));
-    expectRun(dir.leafctl({}), Failed, "", framed(MsgNotUnderstood));
     expectRun(dir.leafctl({"SHOW", "-1"}), TooLarge, "", framed(MsgTooLarge));
 
     expectRun(dir.leafctl({"show", "70000"}), 0, "");
@@ -257,12 +256,8 @@ TEST(ManagerProcess, ManagersOfTwoDirectoriesAreIndependent) {
 
 TEST(ManagerProcess, WithoutAManagerEveryCommandButWaitSaysSo) {
     ProgramDirectory dir;
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"NOOP"},
-                                                 {"EXIT"},
-                                                 {"SHOW", "-1"},
-                                                 {"SETPOSXY", "1"},
-                                                 {"NOSUCHCOMMAND"},
-                                                 {}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"NOOP"}, {"EXIT"}, {"SHOW", "-1"}, {"SETPOSXY", "1"}, {"NOSUCHCOMMAND"}}) {
         SCOPED_TRACE(args.empty() ? "(none)" : args[0]);
         expectRun(dir.leafctl(args), Failed, "", framed(MsgNotRunning));
     }

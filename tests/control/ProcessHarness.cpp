@@ -104,7 +104,8 @@ ProgramDirectory::~ProgramDirectory() {
     fs::remove_all(root_, ignored);
 }
 
-pid_t ProgramDirectory::startMemoleaf(const EnvironmentChanges& changes) const {
+pid_t ProgramDirectory::startMemoleaf(const EnvironmentChanges& changes,
+                                      const std::vector<std::string>& args) const {
     // A private runtime directory (the toolkit warns without one), and the kind of every toolkit
     // message on its line.
     fs::create_directories(root_ / "runtime");
@@ -114,7 +115,7 @@ pid_t ProgramDirectory::startMemoleaf(const EnvironmentChanges& changes) const {
     env.insert(env.end(), changes.begin(), changes.end());
     const int out = open((root_ / "memoleaf.out").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
     const int err = open((root_ / "memoleaf.err").c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-    const pid_t pid = spawn((dir_ / "memoleaf").string(), {}, out, err, env);
+    const pid_t pid = spawn((dir_ / "memoleaf").string(), args, out, err, env);
     close(out);
     close(err);
     return pid;

@@ -36,7 +36,8 @@ public:
     const std::filesystem::path& path() const { return dir_; }
 
     // Starts memoleaf and returns its pid; its standard output and error are kept for the test.
-    pid_t startMemoleaf(const EnvironmentChanges& changes = {}) const;
+    pid_t startMemoleaf(const EnvironmentChanges& changes = {},
+                        const std::vector<std::string>& args = {}) const;
     // Starts leafctl with the arguments; its output is discarded.
     pid_t startLeafctl(const std::vector<std::string>& args) const;
     LeafctlRun leafctl(const std::vector<std::string>& args, std::chrono::milliseconds timeout = 15s) const;
