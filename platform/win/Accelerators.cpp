@@ -76,8 +76,7 @@ HACCEL WinCreateAccelTable(HAB, const ACCEL* entries, ULONG count) {
 }
 
 BOOL WinDestroyAccelTable(HACCEL haccel) {
-    apiEntry();
-    Lock lock(state().lock);
+    EntryLock entry;
     if (!state().accelTables.erase(haccel)) {
         setError(PMERR_INVALID_PARAMETER);
         return FALSE;
@@ -88,9 +87,7 @@ BOOL WinDestroyAccelTable(HACCEL haccel) {
 }
 
 BOOL WinSetAccelTable(HAB, HACCEL haccel, HWND frame) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(frame);
+    WindowEntry w(frame);
     if (!w) return FALSE;
     if (haccel && !state().accelTables.count(haccel)) {
         setError(PMERR_INVALID_PARAMETER);
@@ -101,8 +98,7 @@ BOOL WinSetAccelTable(HAB, HACCEL haccel, HWND frame) {
 }
 
 HACCEL WinQueryAccelTable(HAB, HWND frame) {
-    apiEntry();
-    Lock lock(state().lock);
+    EntryLock entry;
     Window* w = findQuiet(frame);
     return w ? w->accel : NULLHANDLE;
 }

@@ -45,19 +45,15 @@ BOOL WinRegisterSystemClass(PCSZ className, PFNWP proc, ULONG classStyle, ULONG 
 }
 
 BOOL WinSetClassData(HWND hwnd, std::unique_ptr<ClassData> data) {
-    apiEntry();
     std::unique_ptr<ClassData> old;
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     if (!w) return FALSE;
     old = std::exchange(w->classData, std::move(data));
-    lock.unlock();
+    w.lock().unlock();
     return TRUE;
 }
 
 ClassData* WinQueryClassData(HWND hwnd) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     return w ? w->classData.get() : nullptr;
 }

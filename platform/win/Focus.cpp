@@ -91,14 +91,12 @@ BOOL WinSetFocus(HWND, HWND hwnd) {
 }
 
 HWND WinQueryFocus(HWND) {
-    apiEntry();
-    Lock lock(state().lock);
+    EntryLock entry;
     return state().focus;
 }
 
 HWND WinQueryActiveWindow(HWND) {
-    apiEntry();
-    Lock lock(state().lock);
+    EntryLock entry;
     return state().active;
 }
 

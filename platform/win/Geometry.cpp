@@ -118,9 +118,7 @@ Rect win::desktopRect() {
 }
 
 BOOL WinQueryWindowPos(HWND hwnd, SWP* swp) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     if (!w || !swp) return FALSE;
     if (hwnd == HWND_DESKTOP) {
         const Rect d = desktopRect();
@@ -159,8 +157,7 @@ BOOL WinShowWindow(HWND hwnd, BOOL show) {
 }
 
 BOOL WinIsWindowVisible(HWND hwnd) {
-    apiEntry();
-    Lock lock(state().lock);
+    EntryLock entry;
     return find(hwnd) && isVisibleTree(hwnd);
 }
 
@@ -172,8 +169,7 @@ BOOL WinQueryWindowRect(HWND hwnd, RECTL* rect) {
 }
 
 BOOL WinMapWindowPoints(HWND from, HWND to, POINTL* points, LONG count) {
-    apiEntry();
-    Lock lock(state().lock);
+    EntryLock entry;
     if (!find(from) || !find(to) || !points) return FALSE;
     const POINTL a = originOf(from), b = originOf(to);
     for (LONG i = 0; i < count; ++i) {
@@ -208,11 +204,9 @@ void takeInvalid(Window& w, std::vector<HWND>& paint) {
 
 // The whole window is invalid whatever the rectangle says: the views repaint whole windows.
 BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL includeChildren) {
-    apiEntry();
     std::vector<HWND> marked;
     {
-        Lock lock(state().lock);
-        Window* w = find(hwnd);
+        WindowEntry w(hwnd);
         if (!w) return FALSE;
         markInvalid(*w, includeChildren, marked);
     }
@@ -222,12 +216,10 @@ BOOL WinInvalidateRect(HWND hwnd, const RECTL*, BOOL includeChildren) {
 }
 
 BOOL WinUpdateWindow(HWND hwnd) {
-    apiEntry();
     bool toolkit;
     std::vector<HWND> paint;
     {
-        Lock lock(state().lock);
-        Window* w = find(hwnd);
+        WindowEntry w(hwnd);
         if (!w) return FALSE;
         takeInvalid(*w, paint);
         MessageQueue* q = currentQueue();

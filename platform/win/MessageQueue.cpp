@@ -322,8 +322,7 @@ BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 BOOL WinPostQueueMsg(HMQ hmq, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    apiEntry();
-    Lock lock(state().lock);
+    EntryLock entry;
     auto it = state().queues.find(hmq);
     if (it == state().queues.end()) {
         setError(PMERR_NO_MSG_QUEUE);

@@ -106,10 +106,9 @@ BOOL WinRemovePresParam(HWND hwnd, ULONG id) {
 
 ULONG WinQueryPresParam(HWND hwnd, ULONG id1, ULONG id2, ULONG* idFound, ULONG cb, PVOID buffer,
                         ULONG options) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
-    for (; w && w->cls; w = (options & QPF_NOINHERIT) ? nullptr : findQuiet(inheritsFrom(*w))) {
+    WindowEntry entry(hwnd);
+    for (Window* w = entry.get(); w && w->cls;
+         w = (options & QPF_NOINHERIT) ? nullptr : findQuiet(inheritsFrom(*w))) {
         for (ULONG id : {id1, id2}) {
             auto it = id ? w->presParams.find(id) : w->presParams.end();
             if (it == w->presParams.end()) continue;

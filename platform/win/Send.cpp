@@ -93,13 +93,11 @@ void failSentMessages(MessageQueue& q) {
 using namespace win;
 
 MRESULT WinSendMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     if (!w) return 0;
     if (!w->queue) return 0;
-    if (!ownedByCaller(*w)) return sendToOtherThread(lock, *w->queue, hwnd, msg, mp1, mp2);
+    if (!ownedByCaller(*w)) return sendToOtherThread(w.lock(), *w->queue, hwnd, msg, mp1, mp2);
     const PFNWP proc = w->proc;
-    lock.unlock();
+    w.lock().unlock();
     return invoke(proc, hwnd, msg, mp1, mp2);
 }

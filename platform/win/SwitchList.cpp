@@ -25,8 +25,7 @@ void removeSwitchEntry(HWND frame) {
 } // namespace win
 
 std::vector<SwitchEntry> WinQuerySwitchEntries() {
-    win::apiEntry();
-    win::Lock lock(win::state().lock);
+    win::EntryLock entry;
     std::vector<SwitchEntry> entries;
     entries.reserve(win::state().switchList.size());
     for (const auto& [slot, entry] : win::state().switchList)

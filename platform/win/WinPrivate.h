@@ -139,6 +139,31 @@ const std::vector<HWND>& ownedBy(HWND owner);
 void wakeQueue(MessageQueue& q);
 void installDesktop(); // HWND_DESKTOP and HWND_OBJECT records
 
+// The start of every API entry that works on the model: the critical-section gate, then the
+// layer's lock, held for the entry's life.
+class EntryLock {
+public:
+    EntryLock() : lock_((apiEntry(), state().lock)) {}
+    Lock& lock() { return lock_; }
+
+private:
+    Lock lock_;
+};
+
+// The start of an API entry on one window: the entry's lock, then the window. It stands for the
+// window as a pointer does, null for a dead handle (with PMERR_INVALID_HWND recorded).
+class WindowEntry : public EntryLock {
+public:
+    explicit WindowEntry(HWND hwnd) : window_(find(hwnd)) {}
+    explicit operator bool() const { return window_ != nullptr; }
+    Window& operator*() const { return *window_; }
+    Window* operator->() const { return window_; }
+    Window* get() const { return window_; }
+
+private:
+    Window* window_;
+};
+
 // ---- MessageQueue.cpp
 void flushViews(); // toolkit thread, lock not held
 // ---- Send.cpp (lock not held)

@@ -177,15 +177,12 @@ ERRORID WinGetLastError(HAB) {
 }
 
 PCSZ WinQueryClassName(HWND hwnd) {
-    win::apiEntry();
-    win::Lock lock(win::state().lock);
-    win::Window* w = win::find(hwnd);
+    win::WindowEntry w(hwnd);
     return w && w->cls ? w->cls->name.c_str() : nullptr;
 }
 
 void WinRefreshView(HWND hwnd) {
-    win::apiEntry();
-    win::Lock lock(win::state().lock);
+    win::EntryLock entry;
     if (!win::findQuiet(hwnd)) return;
     win::state().refreshes.insert(hwnd);
     win::markDirty(hwnd);

@@ -10,11 +10,9 @@ using namespace win;
 namespace {} // namespace
 
 BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
-    apiEntry();
     bool frame;
     {
-        Lock lock(state().lock);
-        Window* w = find(hwnd);
+        WindowEntry w(hwnd);
         if (!w || !w->cls) return FALSE;
         w->text = text ? text : "";
         frame = isFrame(*w);
@@ -28,9 +26,7 @@ BOOL WinSetWindowText(HWND hwnd, PCSZ text) {
 }
 
 LONG WinQueryWindowText(HWND hwnd, LONG cb, PCH buffer) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     if (!w || cb <= 0 || !buffer) return 0;
     const std::size_t n = utf8::fitPrefix(w->text, static_cast<std::size_t>(cb - 1));
     std::memcpy(buffer, w->text.data(), n);
@@ -39,8 +35,6 @@ LONG WinQueryWindowText(HWND hwnd, LONG cb, PCH buffer) {
 }
 
 LONG WinQueryWindowTextLength(HWND hwnd) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     return w ? static_cast<LONG>(w->text.size()) : 0;
 }

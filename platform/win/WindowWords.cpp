@@ -23,9 +23,7 @@ BOOL setStyle(Window& w, ULONG value) {
 } // namespace
 
 ULONG WinQueryWindowULong(HWND hwnd, LONG index) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     if (!w) return 0;
     if (index == QWL_STYLE) return w->style;
     if (index == QWS_ID) return w->id;
@@ -38,9 +36,7 @@ USHORT WinQueryWindowUShort(HWND hwnd, LONG index) {
 }
 
 BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     if (!w) return FALSE;
     if (index == QWL_STYLE) return setStyle(*w, value);
     if (index == QWS_ID) {
@@ -54,17 +50,13 @@ BOOL WinSetWindowULong(HWND hwnd, LONG index, ULONG value) {
 }
 
 PVOID WinQueryWindowPtr(HWND hwnd, LONG index) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     std::uintptr_t* s = w ? slot(*w, index) : nullptr;
     return s ? reinterpret_cast<PVOID>(*s) : nullptr;
 }
 
 BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID value) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     std::uintptr_t* s = w ? slot(*w, index) : nullptr;
     if (!s) return FALSE;
     *s = reinterpret_cast<std::uintptr_t>(value);
@@ -72,9 +64,7 @@ BOOL WinSetWindowPtr(HWND hwnd, LONG index, PVOID value) {
 }
 
 BOOL WinSetWindowBits(HWND hwnd, LONG index, ULONG value, ULONG mask) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     if (!w) return FALSE;
     if (index == QWL_STYLE) return setStyle(*w, (w->style & ~mask) | (value & mask));
     std::uintptr_t* s = slot(*w, index);

@@ -143,10 +143,8 @@ HWND WinCreateWindow(HWND parent, PCSZ className, PCSZ text, ULONG style, LONG x
 }
 
 BOOL WinDestroyWindow(HWND hwnd) {
-    apiEntry();
     {
-        Lock lock(state().lock);
-        Window* w = find(hwnd);
+        WindowEntry w(hwnd);
         if (!w || isSpecialParent(hwnd)) return FALSE;
         if (!ownedByCaller(*w)) {
             setError(PMERR_WINDOW_NOT_OWNED);
@@ -162,21 +160,17 @@ BOOL WinDestroyWindow(HWND hwnd) {
 }
 
 PFNWP WinSubclassWindow(HWND hwnd, PFNWP proc) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     if (!w || !proc || isSpecialParent(hwnd)) return nullptr;
     return std::exchange(w->proc, proc);
 }
 
 BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     Window* p = find(newParent);
     if (!w || !p || isSpecialParent(hwnd)) return FALSE;
     for (Window* a = p; a; a = findQuiet(a->parent))
-        if (a == w) {
+        if (a == w.get()) {
             setError(PMERR_INVALID_PARAMETER); // a window cannot become its own descendant
             return FALSE;
         }
@@ -188,18 +182,14 @@ BOOL WinSetParent(HWND hwnd, HWND newParent, BOOL) {
 }
 
 BOOL WinSetOwner(HWND hwnd, HWND newOwner) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     if (!w || (newOwner && !find(newOwner))) return FALSE;
     setOwner(*w, newOwner);
     return TRUE;
 }
 
 HWND WinQueryWindow(HWND hwnd, LONG relation) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     if (!w) return NULLHANDLE;
     switch (relation) {
     case QW_PARENT: return w->parent;
@@ -214,9 +204,7 @@ HWND WinQueryWindow(HWND hwnd, LONG relation) {
 }
 
 HWND WinWindowFromID(HWND parent, ULONG id) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* p = find(parent);
+    WindowEntry p(parent);
     if (!p) return NULLHANDLE;
     for (HWND c : p->children)
         if (findQuiet(c)->id == id) return c;
@@ -224,24 +212,20 @@ HWND WinWindowFromID(HWND parent, ULONG id) {
 }
 
 BOOL WinIsWindow(HAB, HWND hwnd) {
-    apiEntry();
-    Lock lock(state().lock);
+    EntryLock entry;
     return findQuiet(hwnd) != nullptr;
 }
 
 BOOL WinIsChild(HWND hwnd, HWND parent) {
-    apiEntry();
-    Lock lock(state().lock);
+    EntryLock entry;
     for (Window* w = find(hwnd); w; w = findQuiet(w->parent))
         if (w->handle == parent) return TRUE;
     return FALSE;
 }
 
 BOOL WinEnableWindow(HWND hwnd, BOOL enable) {
-    apiEntry();
     {
-        Lock lock(state().lock);
-        Window* w = find(hwnd);
+        WindowEntry w(hwnd);
         if (!w) return FALSE;
         const ULONG before = w->style;
         w->style = enable ? w->style & ~WS_DISABLED : w->style | WS_DISABLED;
@@ -253,8 +237,6 @@ BOOL WinEnableWindow(HWND hwnd, BOOL enable) {
 }
 
 BOOL WinIsWindowEnabled(HWND hwnd) {
-    apiEntry();
-    Lock lock(state().lock);
-    Window* w = find(hwnd);
+    WindowEntry w(hwnd);
     return w && !(w->style & WS_DISABLED);
 }
