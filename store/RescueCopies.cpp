@@ -27,8 +27,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Beside each copy: what the note's file held when the copy was made, so that the next start
-// can tell whether the note changed since.
+// Beside each copy: the fingerprint of what was stored on disk for the note when the copy was
+// made, so that the next start can tell whether the note changed since.
 constexpr const char* StoredSuffix = ".was";
 constexpr const char* NothingStored = "none";
 

@@ -112,7 +112,11 @@ void KeepStorageWarningsOffScreen() {
 void ReportSaveFailure(LONG noteNumber) {
     if (failureReported || atExit) return;
     failureReported = true;
-    failureText = LoadResString(IDS_SAVE_FAILED) + ProgramDirectory + NoteFileName(noteNumber);
+    const std::string file = ProgramDirectory + NoteFileName(noteNumber);
+    failureText = LoadResString(IDS_SAVE_FAILED) + file;
+    // A link put there since the load: the user can mend it only knowing of it.
+    if (DosQueryStoredFile(file.c_str()) == ERROR_NOT_OWNER)
+        failureText += ": " + LoadResString(IDS_UNREADABLE_LINK);
     tell(failureText);
 }
 

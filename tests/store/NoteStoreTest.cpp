@@ -611,6 +611,29 @@ TEST_F(NoteStore, AFailedSaveIsTriedAgainEveryFewSecondsUntilItSucceeds) {
     EXPECT_EQ(WinTestShownLog().size(), 1u) << "told once";
 }
 
+// A link put in place of a loaded note's file is not written through; the one message says why.
+TEST_F(NoteStore, ALinkPlantedWhileTheNoteIsOpenTakesNoSave) {
+    NoteRecord* note = typed(1, "mine");
+    SaveNote(*note);
+    const fs::path shared = directory / "shared";
+    fs::create_directories(shared);
+    ::chmod(shared.c_str(), 0777);
+    writeFile(shared / "victim", "not a note");
+    fs::remove(file(1));
+    fs::create_symlink(shared / "victim", file(1));
+    type(note, " and more");
+    note->TextChanged = true;
+    WinTestSetMessageBoxAnswers({MBID_OK});
+    SaveNote(*note);
+    drainQueue();
+    EXPECT_EQ(readFile(shared / "victim"), "not a note");
+    EXPECT_TRUE(fs::is_symlink(file(1)));
+    EXPECT_TRUE(note->TextChanged);
+    ASSERT_EQ(WinTestShownLog().size(), 1u);
+    EXPECT_NE(WinTestShownLog()[0].text.find(LoadResString(46)), std::string::npos)
+        << WinTestShownLog()[0].text;
+}
+
 // A small file system of the test's own holds the program directory; the rescue folder lies
 // outside it.
 class FullDiskAtExit : public NoteStore {
