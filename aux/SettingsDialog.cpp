@@ -79,6 +79,8 @@ void fillSamples(HWND dialog) {
     WinSetPresParam(WinWindowFromID(dialog, SET_FONT_SAMPLE), PP_FONTNAMESIZE, StandardFont.length,
                     StandardFont.bytes.data());
     const HWND colors = WinWindowFromID(dialog, SET_COLOR_SAMPLE);
+    // The sample sentence is wider than the sample: it wraps, as the font sample does.
+    WinSendMsg(colors, MLM_SETWRAP, MPFROMLONG(TRUE), 0);
     setColor(colors, PP_BACKGROUNDCOLOR, StandardBack);
     setColor(colors, PP_FOREGROUNDCOLOR, StandardText);
     setColor(WinWindowFromID(dialog, SET_BORDER_SAMPLE), PP_BACKGROUNDCOLOR, BorderColor);

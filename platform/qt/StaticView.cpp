@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QStyle>
+
+#include <algorithm>
 
 #include "platform/qt/ControlViews.h"
 
@@ -60,6 +63,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override { forwardMouse(hwnd(), this, e, nullptr); }
 };
 
+// The frame runs through the middle of the title, which stands inside the control's rectangle:
+// the layouts place the controls inside just below the title's line.
 class GroupBoxView final : public QGroupBox, public View {
 public:
     GroupBoxView(HWND hwnd, QWidget* parent) : QGroupBox(parent), View(hwnd) {
@@ -75,6 +80,22 @@ public:
     }
 
 protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QFontMetrics metrics = fontMetrics();
+        const QRect frame = rect().adjusted(0, metrics.height() / 2, -2, -2);
+        p.setPen(palette().color(QPalette::Light));
+        p.drawRect(frame.translated(1, 1));
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawRect(frame);
+        if (title().isEmpty()) return;
+        const QRect text(6, 0, std::min(metrics.horizontalAdvance(title()) + 6, width() - 8),
+                         metrics.height());
+        p.fillRect(text, palette().color(QPalette::Window));
+        style()->drawItemText(&p, text.adjusted(3, 0, 0, 0),
+                              Qt::AlignLeft | Qt::AlignVCenter | Qt::TextShowMnemonic, palette(), isEnabled(),
+                              title(), QPalette::WindowText);
+    }
     void mousePressEvent(QMouseEvent* e) override { forwardMouse(hwnd(), this, e, nullptr); }
     void mouseReleaseEvent(QMouseEvent* e) override { forwardMouse(hwnd(), this, e, nullptr); }
 };

@@ -56,6 +56,12 @@ std::pair<SHORT, SHORT> textUnits(const std::string& text) {
     return {static_cast<SHORT>(std::min(longest, widest) * 4 + 4), static_cast<SHORT>(lines * 8 + 4)};
 }
 
+// The title bar holds the title and, left of it, the system-menu button: a box is never narrower.
+SHORT titleUnits(const std::string& title, bool sysMenu) {
+    const SHORT text = textUnits(title).first;
+    return static_cast<SHORT>(text + 8 + (sysMenu ? 16 : 0));
+}
+
 DialogTemplate boxTemplate(const std::string& text, const std::string& title, ULONG windowId, ULONG style) {
     DialogTemplate t;
     t.id = static_cast<USHORT>(windowId);
@@ -67,7 +73,8 @@ DialogTemplate boxTemplate(const std::string& text, const std::string& title, UL
     const SHORT left = icon ? 36 : 8, buttonsCy = 24;
     std::vector<Button> buttons = buttonsFor(style);
     const SHORT buttonsCx = static_cast<SHORT>(buttons.size() * 48);
-    t.cx = static_cast<SHORT>(std::max<int>(left + textCx + 8, buttonsCx + 16));
+    t.cx = static_cast<SHORT>(
+        std::max({left + textCx + 8, buttonsCx + 16, int{titleUnits(title, style & MB_MOVEABLE)}}));
     t.cy = static_cast<SHORT>(std::max<int>(textCy, icon ? 24 : 0) + buttonsCy + 16 + 20);
     if (icon)
         t.items.push_back(
