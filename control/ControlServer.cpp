@@ -199,7 +199,8 @@ void ControlServer(ULONG) {
     // on a handle that names nothing would return at once and serve the last request again.
     const ControlSemaphores& sems = OwnControlSemaphores();
     for (;;) {
-        DosWaitEventSem(sems.request, SEM_INDEFINITE_WAIT);
+        // Only a closed handle ends the wait without a post: the block is being released.
+        if (DosWaitEventSem(sems.request, SEM_INDEFINITE_WAIT) != NO_ERROR) break;
         DosRequestMutexSem(ServerMutex, SEM_INDEFINITE_WAIT);
         // The stop request comes from the window thread at shutdown, once the notes are gone. It
         // holds RequestMutex, so no client waits for DoneEvent; it waits for this thread to end
