@@ -60,6 +60,12 @@ public:
 
     void attach() override {
         if (!QApplication::instance()) {
+            // The layer places and sizes windows in the X server's pels. Scaled by the toolkit (it
+            // scales by a quarter at 120 dpi), every view would be drawn larger than the window the
+            // model gave it; unscaled, a larger desktop font makes larger fonts, and the dialogs,
+            // laid out in units of the font, grow with it.
+            if (!qEnvironmentVariableIsSet("QT_ENABLE_HIGHDPI_SCALING"))
+                qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
             static int argc = 1;
             static char name[] = "memoleaf";
             static char* argv[] = {name, nullptr};
