@@ -11,6 +11,7 @@
 #include "note/NoteRecord.h"
 #include "platform/Pm.h"
 #include "store/NoteStore.h"
+#include "store/Settings.h"
 #include "store/TextStores.h"
 
 #include <algorithm>

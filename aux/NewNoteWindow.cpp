@@ -9,6 +9,7 @@
 #include "core/Strings.h"
 #include "note/NoteRecord.h"
 #include "platform/win/Win.h"
+#include "store/Settings.h"
 
 namespace {
 constexpr USHORT CMD_NEWNOTE = 1;

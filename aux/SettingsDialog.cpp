@@ -14,36 +14,10 @@
 
 #include <array>
 #include <cstring>
-#include <utility>
+#include <type_traits>
+#include <variant>
 
 namespace {
-
-struct CheckBox {
-    USHORT id;
-    bool* setting;
-    bool rebuilds;  // a change rebuilds every note
-    bool takenOver; // read back with the others; word wrap and title bar come first, SaveToIni
-                    // has its own step with a warning
-};
-
-// In the order they are checked when the dialog is filled and read back.
-const std::array<CheckBox, 11> CheckBoxes = {{
-    {SET_WORDWRAP, &WordWrapIsStandard, false, false},
-    {SET_NO_TITLEBAR, &NewNotesHaveNoTitlebar, false, false},
-    {SET_WINDOW_LIST, &NotesInWindowList, true, true},
-    {SET_NOTES_LIST, &UseNotesList, false, true},
-    {SET_SAVE_TO_INI, &SaveToIni, true, false},
-    {SET_CHANGE_TITLE, &ChangeWindowText, true, true},
-    {SET_MOVE_MB2, &MoveMB2, false, true},
-    {SET_MOVE_MB2_FRAME, &MoveMB3, false, true},
-    {SET_USE_BORDER, &UseBorderColor, false, true},
-    {SET_HEADLINE, &FirstLineIsHeadline, true, true},
-    {SET_SCROLLBAR, &NotesHaveScrollbar, true, true},
-}};
-
-constexpr std::array<USHORT, 3> ConfirmButtons = {SET_CONFIRM_ALWAYS, SET_CONFIRM_NOT_EMPTY,
-                                                  SET_CONFIRM_NEVER};
-constexpr std::array<USHORT, 3> LastNoteButtons = {SET_LAST_ASK, SET_LAST_EXIT, SET_LAST_NEW_NOTE};
 
 // The dialog while it is open: a second settings command brings it forward.
 HWND OpenDialog = NULLHANDLE;
@@ -69,63 +43,73 @@ void readColor(HWND control, ULONG presParam, RGBColor& color) {
 
 // The template puts each group box above the sample inside it: the samples go on top, so that a
 // font or colour dropped on a sample reaches the sample.
-void raiseSamples(HWND dialog) {
+void prepareSamples(HWND dialog) {
     for (USHORT id : {SET_FONT_SAMPLE, SET_COLOR_SAMPLE, SET_BORDER_SAMPLE})
         WinSetWindowPos(WinWindowFromID(dialog, id), HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
-}
-
-void fillSamples(HWND dialog) {
-    raiseSamples(dialog);
-    WinSetPresParam(WinWindowFromID(dialog, SET_FONT_SAMPLE), PP_FONTNAMESIZE, StandardFont.length,
-                    StandardFont.bytes.data());
-    const HWND colors = WinWindowFromID(dialog, SET_COLOR_SAMPLE);
     // The sample sentence is wider than the sample: it wraps, as the font sample does.
-    WinSendMsg(colors, MLM_SETWRAP, MPFROMLONG(TRUE), 0);
-    setColor(colors, PP_BACKGROUNDCOLOR, StandardBack);
-    setColor(colors, PP_FOREGROUNDCOLOR, StandardText);
-    setColor(WinWindowFromID(dialog, SET_BORDER_SAMPLE), PP_BACKGROUNDCOLOR, BorderColor);
+    WinSendMsg(WinWindowFromID(dialog, SET_COLOR_SAMPLE), MLM_SETWRAP, MPFROMLONG(TRUE), 0);
 }
 
-void checkRadio(HWND dialog, const std::array<USHORT, 3>& buttons, LONG value) {
-    if (value >= 0 && value < static_cast<LONG>(buttons.size())) check(dialog, buttons[value]);
+void fillControl(HWND dialog, const SettingControl& control, const SettingValue& value) {
+    const HWND window = WinWindowFromID(dialog, control.id);
+    std::visit(
+        [&](const auto& v) {
+            using Value = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<Value, SettingSlot<bool>>) {
+                if (*v.variable) check(dialog, control.id);
+            } else if constexpr (std::is_same_v<Value, SettingSlot<LONG>>) {
+                if (*v.variable >= 0 && *v.variable < control.choices)
+                    check(dialog, static_cast<USHORT>(control.id + *v.variable));
+            } else if constexpr (std::is_same_v<Value, SettingSlot<RGBColor>>) {
+                setColor(window, control.presParam, *v.variable);
+            } else if constexpr (std::is_same_v<Value, SettingSlot<FontParam>>) {
+                WinSetPresParam(window, control.presParam, v.variable->length, v.variable->bytes.data());
+            }
+        },
+        value);
 }
 
 void fillControls(HWND dialog) {
-    for (const CheckBox& box : CheckBoxes)
-        if (*box.setting) check(dialog, box.id);
-    checkRadio(dialog, ConfirmButtons, ConfirmNoteClose);
-    checkRadio(dialog, LastNoteButtons, CloseLastNote);
+    prepareSamples(dialog);
+    for (const GlobalSetting& setting : GlobalSettingsTable())
+        if (setting.control.id) fillControl(dialog, setting.control, setting.value);
 }
 
-void readSamples(HWND dialog) {
-    StandardFont.length =
-        WinQueryPresParam(WinWindowFromID(dialog, SET_FONT_SAMPLE), PP_FONTNAMESIZE, 0, nullptr,
-                          StandardFont.bytes.size(), StandardFont.bytes.data(), QPF_NOINHERIT);
-    SaveStandardFont();
-    const HWND colors = WinWindowFromID(dialog, SET_COLOR_SAMPLE);
-    readColor(colors, PP_BACKGROUNDCOLOR, StandardBack);
-    readColor(colors, PP_FOREGROUNDCOLOR, StandardText);
-    readColor(WinWindowFromID(dialog, SET_BORDER_SAMPLE), PP_BACKGROUNDCOLOR, BorderColor);
-    SaveStandardColors();
+// With none of a radio group checked the setting keeps its value; so does a colour the sample
+// has not got of its own. A sample without a font of its own gives an empty font.
+void readControl(HWND dialog, const SettingControl& control, const SettingValue& value) {
+    const HWND window = WinWindowFromID(dialog, control.id);
+    std::visit(
+        [&](const auto& v) {
+            using Value = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<Value, SettingSlot<bool>>) {
+                *v.variable = isChecked(dialog, control.id);
+            } else if constexpr (std::is_same_v<Value, SettingSlot<LONG>>) {
+                for (USHORT i = 0; i < control.choices; ++i)
+                    if (isChecked(dialog, static_cast<USHORT>(control.id + i))) *v.variable = i;
+            } else if constexpr (std::is_same_v<Value, SettingSlot<RGBColor>>) {
+                readColor(window, control.presParam, *v.variable);
+            } else if constexpr (std::is_same_v<Value, SettingSlot<FontParam>>) {
+                FontParam& font = *v.variable;
+                font.length = WinQueryPresParam(window, control.presParam, 0, nullptr, font.bytes.size(),
+                                                font.bytes.data(), QPF_NOINHERIT);
+            }
+        },
+        value);
+}
+
+void takeOver(HWND dialog, TakenOver when) {
+    for (const GlobalSetting& setting : GlobalSettingsTable())
+        if (setting.control.id && setting.control.taken == when)
+            readControl(dialog, setting.control, setting.value);
 }
 
 bool rebuildNeeded(HWND dialog) {
-    for (const CheckBox& box : CheckBoxes)
-        if (box.rebuilds && isChecked(dialog, box.id) != *box.setting) return true;
+    for (const GlobalSetting& setting : GlobalSettingsTable())
+        if (setting.control.rebuilds &&
+            isChecked(dialog, setting.control.id) != *std::get<SettingSlot<bool>>(setting.value).variable)
+            return true;
     return false;
-}
-
-// With none of the group checked the setting keeps its value.
-void readRadio(HWND dialog, const std::array<USHORT, 3>& buttons, LONG& value) {
-    for (std::size_t i = 0; i < buttons.size(); ++i)
-        if (isChecked(dialog, buttons[i])) value = static_cast<LONG>(i);
-}
-
-void takeOver(HWND dialog) {
-    for (const CheckBox& box : CheckBoxes)
-        if (box.takenOver) *box.setting = isChecked(dialog, box.id);
-    readRadio(dialog, ConfirmButtons, ConfirmNoteClose);
-    readRadio(dialog, LastNoteButtons, CloseLastNote);
 }
 
 // Only the system menu of the note that opened the dialog changes; a note deleted meanwhile has
@@ -153,11 +137,11 @@ void switchStorage(HWND dialog) {
 
 // Reads everything back; true when every note must be rebuilt.
 bool acceptSettings(HWND dialog, NoteRecord* origin) {
-    readSamples(dialog);
-    WordWrapIsStandard = isChecked(dialog, SET_WORDWRAP);
-    NewNotesHaveNoTitlebar = isChecked(dialog, SET_NO_TITLEBAR);
+    takeOver(dialog, TakenOver::First);
+    SaveStandardFont();
+    SaveStandardColors();
     const bool rebuild = rebuildNeeded(dialog);
-    takeOver(dialog);
+    takeOver(dialog, TakenOver::WithTheOthers);
     switchNotesList(origin);
     switchStorage(dialog);
     return rebuild;
@@ -214,7 +198,6 @@ void RunSettingsDialog(NoteRecord& note) {
         WinLoadDlg(HWND_DESKTOP, note.ClientWindow, WinDefDlgProc, LanguageModule, SET_DIALOG, nullptr);
     if (!dialog) return;
     const OpenGuard open(dialog);
-    fillSamples(dialog);
     fillControls(dialog);
     const bool accepted = WinProcessDlg(dialog) == DID_OK;
     // What the user dropped on notes while the dialog ran counts as their own.

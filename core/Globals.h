@@ -46,23 +46,4 @@ extern WindowObject* ShowAllNotesWindowObject;
 extern WindowObject* NoteListWindowObject;
 extern HWND FindDialog;
 extern LONG FindOriginNote; // the note a find was started from
-extern bool UseNotesList;
 extern bool NotesLoaded;
-
-// Global settings, named after their keys in the "Memoleaf" application of the profile.
-extern bool WordWrapIsStandard;
-extern bool NewNotesHaveNoTitlebar;
-extern bool NotesInWindowList;
-extern bool SaveToIni;
-extern bool ChangeWindowText;
-extern bool MoveMB2;
-extern bool MoveMB3;
-extern bool UseBorderColor;
-extern bool FirstLineIsHeadline;
-extern bool NotesHaveScrollbar;
-extern LONG CloseLastNote;    // 0 ask the user, 1 close the program, 2 create one empty note
-extern LONG ConfirmNoteClose; // 0 always, 1 when the note is not empty, 2 never
-extern FontParam StandardFont;
-extern RGBColor StandardBack;
-extern RGBColor StandardText;
-extern RGBColor BorderColor;

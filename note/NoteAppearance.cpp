@@ -9,6 +9,7 @@
 #include "platform/gpi/Gpi.h"
 #include "platform/text/Utf8.h"
 #include "store/NoteNames.h"
+#include "store/Settings.h"
 
 #include <algorithm>
 #include <vector>

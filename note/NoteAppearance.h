@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Types.h"
+#include "store/Settings.h"
 
 #include <cstddef>
 #include <string>

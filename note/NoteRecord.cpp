@@ -12,6 +12,7 @@
 #include "note/NotesListLink.h"
 #include "platform/Pm.h"
 #include "store/NoteStore.h"
+#include "store/Settings.h"
 
 PFNWP OldEditProc = nullptr;
 PFNWP OldFrameProc = nullptr;

@@ -7,6 +7,7 @@
 #include "platform/win/Dialogs.h"
 #include "platform/win/Win.h"
 #include "store/NoteNames.h"
+#include "store/Settings.h"
 
 #include <cstdio>
 #include <vector>

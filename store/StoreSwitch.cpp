@@ -10,6 +10,7 @@
 #include "platform/win/Controls.h"
 #include "store/NoteNames.h"
 #include "store/NoteStore.h"
+#include "store/Settings.h"
 #include "store/StorageWarning.h"
 #include "store/TextStores.h"
 

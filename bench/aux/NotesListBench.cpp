@@ -8,6 +8,7 @@
 #include "core/NoteTable.h"
 #include "note/NoteRecord.h"
 #include "platform/Pm.h"
+#include "store/Settings.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -11,6 +11,7 @@
 #include "platform/Pm.h"
 #include "platform/win/TestHooks.h"
 #include "store/NoteStore.h"
+#include "store/Settings.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ protected:
         std::filesystem::create_directories(directory);
         ProgramDirectory = directory.string() + "/";
         Profile = PrfOpenProfile(AnchorBlock, (ProgramDirectory + "MEMOLEAF.INI").c_str());
-        defaultSettings();
+        ResetGlobalSettings();
         Notes.reset();
         SWP desktop{};
         WinQueryWindowPos(HWND_DESKTOP, &desktop);
@@ -55,22 +56,6 @@ protected:
         PrfCloseProfile(Profile);
         Profile = NULLHANDLE;
         std::filesystem::remove_all(directory);
-    }
-
-    static void defaultSettings() {
-        WordWrapIsStandard = true;
-        NewNotesHaveNoTitlebar = false;
-        NotesInWindowList = true;
-        SaveToIni = false;
-        ChangeWindowText = true;
-        MoveMB2 = true;
-        MoveMB3 = false;
-        UseBorderColor = false;
-        FirstLineIsHeadline = false;
-        NotesHaveScrollbar = false;
-        CloseLastNote = 0;
-        ConfirmNoteClose = 1;
-        UseNotesList = true;
     }
 
     // Disposes every note with nothing stored of it, so that a note built again with its number
