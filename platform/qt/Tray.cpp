@@ -3,8 +3,10 @@
 #include "platform/dos/Programs.h"
 #include "platform/qt/ControlViews.h"
 #include "platform/qt/Conversions.h"
+#include "platform/win/Dialogs.h"
 #include "platform/win/Menus.h"
 #include "platform/win/SwitchList.h"
+#include "platform/win/SystemTexts.h"
 #include "platform/win/TrayMenu.h"
 #include "platform/win/Win.h"
 
@@ -42,7 +44,9 @@ QIcon leafIcon() {
 void openPalette(const QString& which) {
     const QString program =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("memoleaf-palette"));
-    dos::startDetached(QFile::encodeName(program).toStdString(), {which.toStdString()});
+    if (dos::startDetached(QFile::encodeName(program).toStdString(), {which.toStdString()})) return;
+    WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, WinQuerySystemText(SYSTXT_NO_PALETTE).c_str(),
+                  QApplication::applicationName().toUtf8().constData(), 0, MB_OK | MB_ERROR | MB_MOVEABLE);
 }
 
 void choose(const TrayMenu& app, USHORT id) {

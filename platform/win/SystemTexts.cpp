@@ -12,10 +12,19 @@ namespace win {
 namespace {
 
 const std::map<ULONG, const char*> builtIn = {
-    {SYSTXT_OK, "OK"},      {SYSTXT_CANCEL, "Cancel"},      {SYSTXT_YES, "~Yes"},
-    {SYSTXT_NO, "~No"},     {SYSTXT_RESTORE, "~Restore"},   {SYSTXT_MOVE, "~Move"},
-    {SYSTXT_SIZE, "~Size"}, {SYSTXT_MINIMIZE, "Mi~nimize"}, {SYSTXT_MAXIMIZE, "Ma~ximize"},
-    {SYSTXT_HIDE, "~Hide"}, {SYSTXT_CLOSE, "~Close"},
+    {SYSTXT_OK, "OK"},
+    {SYSTXT_CANCEL, "Cancel"},
+    {SYSTXT_YES, "~Yes"},
+    {SYSTXT_NO, "~No"},
+    {SYSTXT_RESTORE, "~Restore"},
+    {SYSTXT_MOVE, "~Move"},
+    {SYSTXT_SIZE, "~Size"},
+    {SYSTXT_MINIMIZE, "Mi~nimize"},
+    {SYSTXT_MAXIMIZE, "Ma~ximize"},
+    {SYSTXT_HIDE, "~Hide"},
+    {SYSTXT_CLOSE, "~Close"},
+    {SYSTXT_NO_PALETTE,
+     "The palettes could not be opened: memoleaf-palette is missing beside memoleaf or cannot be started."},
 };
 
 // Frames and boxes may be made on any thread.
@@ -31,6 +40,10 @@ std::string systemText(ULONG id) {
 }
 
 } // namespace win
+
+std::string WinQuerySystemText(ULONG id) {
+    return win::builtIn.count(id) ? win::systemText(id) : std::string();
+}
 
 BOOL WinSetSystemTexts(HAB, HMODULE module) {
     DosCritSecGate();

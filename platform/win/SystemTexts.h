@@ -5,6 +5,8 @@
 
 #include "platform/win/Win.h"
 
+#include <string>
+
 inline constexpr ULONG SYSTXT_OK = 110;
 inline constexpr ULONG SYSTXT_CANCEL = 111;
 inline constexpr ULONG SYSTXT_YES = 112;
@@ -16,8 +18,11 @@ inline constexpr ULONG SYSTXT_MINIMIZE = 123;
 inline constexpr ULONG SYSTXT_MAXIMIZE = 124;
 inline constexpr ULONG SYSTXT_HIDE = 125;
 inline constexpr ULONG SYSTXT_CLOSE = 126;
+inline constexpr ULONG SYSTXT_NO_PALETTE = 138; // the palette program cannot be started
 
 // Takes every SYSTXT_* text the module has (NULLHANDLE: the program's own set); one it lacks
 // goes back to the built-in English. Boxes and frames made afterwards show the new texts. TRUE
 // when the module had every one.
 BOOL WinSetSystemTexts(HAB hab, HMODULE module);
+// A SYSTXT_* text as the layer shows it now.
+std::string WinQuerySystemText(ULONG id);

@@ -106,4 +106,37 @@ TEST(Journey, PicturesOfEveryDialogInBothLanguagesAtTwoFontSizes) {
     }
 }
 
+// A program directory without memoleaf-palette: choosing a palette from the tray says why
+// nothing opens, instead of nothing at all.
+TEST(Journey, AMissingPaletteProgramIsReported) {
+    Tray tray;
+    ProgramDirectory dir;
+    ASSERT_FALSE(fs::exists(dir.path() / "memoleaf-palette"));
+    Memoleaf run(dir);
+    ASSERT_FALSE(window("^Note 1( |$)", 30s).empty()) << windowsOnScreen();
+    const Geometry icon = tray.icon();
+    ASSERT_GT(icon.w, 0) << "the icon is docked";
+    const auto boxes = [] {
+        int found = 0;
+        for (const std::string& id : windowsMatching("^memoleaf$"))
+            found += geometry(id).w > 100;
+        return found;
+    };
+    bool shown = false;
+    // A click that comes while the toolkit still closes a menu opens nothing: it is given again.
+    for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+        if (!opensMenu("mousemove " + std::to_string(icon.x + icon.w / 2) + " " +
+                       std::to_string(icon.y + icon.h / 2) + " sleep 0.2 click 3"))
+            continue;
+        keys("c");
+        shown = EventuallyOnScreen([&] { return boxes() == 1; }, 10s);
+    }
+    EXPECT_TRUE(shown) << "the message box is up\n" << windowsOnScreen();
+    shoot("dialog-no-palette-en-100");
+    keys("Return");
+    EXPECT_TRUE(EventuallyOnScreen([&] { return boxes() == 0; }));
+    EXPECT_EQ(leafctl(dir, {"EXIT"}), 0);
+    EXPECT_TRUE(run.endsCleanly());
+}
+
 } // namespace

@@ -147,10 +147,17 @@ const StringRow strings[] = {
     {131, "Color Palette", "Farbpalette"},
     {132, "Drag this font onto a window", "Ziehen Sie diese Schrift auf ein Fenster"},
     {133, "Size:", "Größe:"},
-    {134, "Drag a colour onto a window: background; with Ctrl held: text", "Ziehen Sie eine Farbe auf ein Fenster: Hintergrund; mit gedrückter Strg-Taste: Text"},
+    {134, "Drag a colour onto a window: background; with Ctrl held: text",
+     "Ziehen Sie eine Farbe auf ein Fenster: Hintergrund; mit gedrückter Strg-Taste: Text"},
     {135, "Custom Color...", "Eigene Farbe..."},
-    {136, "Drag a colour onto a window.\nHold Ctrl at the drop to colour the text.", "Ziehen Sie eine Farbe auf ein Fenster.\nHalten Sie beim Ablegen Strg gedrückt, um den Text zu färben."},
+    {136, "Drag a colour onto a window.\nHold Ctrl at the drop to colour the text.",
+     "Ziehen Sie eine Farbe auf ein Fenster.\nHalten Sie beim Ablegen Strg gedrückt, um den Text zu färben."},
     {137, "Custom Color", "Eigene Farbe"},
+    {138,
+     "The palettes could not be opened: memoleaf-palette is missing beside memoleaf or cannot be started.",
+     "Die Paletten konnten nicht geöffnet werden: memoleaf-palette fehlt neben memoleaf oder lässt sich "
+     "nicht "
+     "starten."},
 };
 
 // --- Accelerator tables ----------------------------------------------------------------------
