@@ -4,6 +4,7 @@
 #include "control/ControlBlock.h"
 #include "control/ControlSetup.h"
 #include "control/LeafctlClient.h"
+#include "control/LeafctlCommand.h"
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/HandOver.h"
@@ -360,4 +361,28 @@ TEST_F(ControlServerTest, AClientsStopCodeStopsNothing) {
     expect({"EXIST", "1"}, 1, "1\n");
     EXPECT_EQ(rawRequest(CMD_STOP, 0), 0);
     expect({"NOOP"}, 0);
+}
+
+// A block whose manager has not finished setting it up: leafctl waits for it as long as that
+// manager lives, past the 10 s it waits for another client, and says it is not running once the
+// manager is gone.
+TEST(LeafctlWaits, ForABlockBeingSetUpWhileItsManagerLives) {
+    const std::string directory = "/memoleaf-setting-up-" + std::to_string(getpid()) + "/";
+    PVOID starting = nullptr;
+    ASSERT_EQ(DosAllocSharedMem(&starting, ControlBlockName(directory).c_str(), ControlBlockSize,
+                                PAG_COMMIT | PAG_READ | PAG_WRITE),
+              NO_ERROR);
+    std::atomic<bool> finished{false};
+    LeafctlOutcome outcome;
+    std::thread client([&] {
+        outcome = RunLeafctl(std::vector<std::string>{"NOOP"}, directory, "/");
+        finished = true;
+    });
+    std::this_thread::sleep_for(11s);
+    EXPECT_FALSE(finished) << "gave up on a clock: " << outcome.messages;
+    DosFreeMem(starting);
+    EXPECT_TRUE(Eventually([&] { return finished.load(); }));
+    client.join();
+    EXPECT_EQ(outcome.exitCode, LEAFCTL_EXIT_FAILED);
+    EXPECT_EQ(outcome.messages, FramedMessage(MsgNotRunning));
 }
