@@ -7,18 +7,14 @@
 #include "core/HandOver.h"
 #include "core/NoteTable.h"
 #include "core/Strings.h"
+#include "note/NoteIds.h"
 #include "note/NoteRecord.h"
 #include "platform/win/Win.h"
 #include "store/Settings.h"
 
-namespace {
-constexpr USHORT CMD_NEWNOTE = 1;
-constexpr USHORT CMD_SHOWALL = 7;
-} // namespace
-
 void NewNoteWindow::Init() {
     const std::string title = LoadResString(IDS_NEWNOTE_TITLE);
-    ResourceId = 11000;
+    ResourceId = NoteResourceId; // the launchers show the notes' icon
     ResourceModule = LanguageModule;
     WindowObject::Init(title.c_str(), "NewNoteWindow", FCF_ICON | FCF_TASKLIST);
     SetHandOverWindow(FrameWindow);
@@ -45,7 +41,7 @@ void NewNoteWindow::focusReceived() {
     const LONG n = Notes.highestNote();
     if (n == 0) return;
     WinSetWindowPos(FrameWindow, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
-    WinPostMsg(GetNote(n)->FrameWindow, WM_COMMAND, MPFROMSHORT(CMD_NEWNOTE), 0);
+    WinPostMsg(GetNote(n)->FrameWindow, WM_COMMAND, MPFROMSHORT(IDM_NEWNOTE), 0);
 }
 
 void NewNoteWindow::forwardHandOver(ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -58,7 +54,7 @@ void NewNoteWindow::forwardHandOver(ULONG msg, MPARAM mp1, MPARAM mp2) {
 // kept out of the window list and that launcher does not exist.
 void NewNoteWindow::showAllNotes() {
     if (const LONG n = Notes.highestNote())
-        WinPostMsg(GetNote(n)->FrameWindow, WM_COMMAND, MPFROMSHORT(CMD_SHOWALL), 0);
+        WinPostMsg(GetNote(n)->FrameWindow, WM_COMMAND, MPFROMSHORT(IDM_SHOWALL), 0);
 }
 
 // The desktop entry's Notes List: brought up, and made first when it was closed or switched off,

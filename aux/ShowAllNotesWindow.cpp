@@ -3,17 +3,13 @@
 #include "core/Globals.h"
 #include "core/NoteTable.h"
 #include "core/Strings.h"
+#include "note/NoteIds.h"
 #include "note/NoteRecord.h"
 #include "platform/win/Win.h"
 
-namespace {
-constexpr USHORT CMD_SHOWALLNOTES = 7;
-constexpr ULONG LauncherIcon = 11000;
-} // namespace
-
 void ShowAllNotesWindow::Init() {
     const std::string title = LoadResString(IDS_SHOWALL_TITLE);
-    ResourceId = LauncherIcon;
+    ResourceId = NoteResourceId; // the launchers show the notes' icon
     ResourceModule = LanguageModule;
     WindowObject::Init(title.c_str(), "ShowAllNotesWindow", FCF_ICON | FCF_TASKLIST);
 }
@@ -27,7 +23,7 @@ MRESULT ShowAllNotesWindow::WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM 
 void ShowAllNotesWindow::focusReceived() {
     const LONG n = Notes.highestNote();
     WinSetWindowPos(FrameWindow, HWND_BOTTOM, 0, 0, 0, 0, SWP_ZORDER);
-    if (n > 0) WinPostMsg(GetNote(n)->FrameWindow, WM_COMMAND, MPFROMSHORT(CMD_SHOWALLNOTES), 0);
+    if (n > 0) WinPostMsg(GetNote(n)->FrameWindow, WM_COMMAND, MPFROMSHORT(IDM_SHOWALL), 0);
 }
 
 void RecreateShowAllNotesWindow() {

@@ -11,7 +11,7 @@ namespace {
 constexpr USHORT SeparatorId = 0xFFFF;
 }
 
-ULONG ResourceId = 11000;
+ULONG ResourceId = InitialResourceId;
 HMODULE ResourceModule = NULLHANDLE;
 HWND ParentWindow = HWND_DESKTOP;
 

@@ -73,6 +73,8 @@ extern ULONG ResourceId;             // icon and accelerator table of the next f
 extern HMODULE ResourceModule;       // module they come from
 extern HWND ParentWindow;            // parent of every standard window
 
+// ResourceId until a window type sets it; each type sets its own before it constructs a window.
+inline constexpr ULONG InitialResourceId = 11000;
 inline constexpr ULONG MQ_EXIT_CODE = 254; // the window thread has no message queue
 
 // Appends an item to the pull-down of the system menu of the client's frame: a separator when
