@@ -2,6 +2,7 @@
 // window thread, a post from any thread wakes it through one custom event, and the top-level
 // views mirror the model's shown windows.
 #include <QApplication>
+#include <QChar>
 #include <QClipboard>
 #include <QCursor>
 #include <QEvent>
@@ -150,6 +151,7 @@ public:
         std::lock_guard guard(workAreaLock_);
         return workArea_;
     }
+    char32_t foldCase(char32_t c) override { return QChar::toCaseFolded(c); }
 
     POINTL pointerPos() override {
         if (gettid() != getpid() || !waker_) return POINTL{0, 0};

@@ -58,11 +58,6 @@ constexpr char16_t kCp850High[128] = {
     0x00A7, 0x00F7, 0x00B8, 0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,
 };
 
-// Pairs laid out capital, small, capital, small from first to last.
-char32_t alternatingPair(char32_t c, char32_t first, char32_t last) {
-    return c >= first && c <= last && (c - first) % 2 == 0 ? c + 1 : c;
-}
-
 } // namespace
 
 bool isContinuation(unsigned char c) {
@@ -160,33 +155,7 @@ std::string encode(char32_t c) {
     return out;
 }
 
-char32_t foldChar(char32_t c) {
-    if (c >= 'A' && c <= 'Z') return c + 0x20;
-    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return c + 0x20; // Latin-1 capitals, not ×
-    if (c == 0xB5) return 0x3BC;                              // micro sign: μ
-    if (c == 0x178) return 0xFF;                              // Ÿ
-    if (c >= 0x100 && c <= 0x12F) return alternatingPair(c, 0x100, 0x12F);
-    if (c >= 0x132 && c <= 0x137) return alternatingPair(c, 0x132, 0x137);
-    if (c >= 0x139 && c <= 0x148) return alternatingPair(c, 0x139, 0x148);
-    if (c >= 0x14A && c <= 0x177) return alternatingPair(c, 0x14A, 0x177);
-    if (c >= 0x179 && c <= 0x17E) return alternatingPair(c, 0x179, 0x17E);
-    if (c == 0x386) return 0x3AC;
-    if (c >= 0x388 && c <= 0x38A) return c + 0x25;
-    if (c == 0x38C) return 0x3CC;
-    if (c == 0x38E || c == 0x38F) return c + 0x3F;
-    if (c >= 0x391 && c <= 0x3AB && c != 0x3A2) return c + 0x20;
-    if (c == 0x3C2) return 0x3C3; // final sigma
-    if (c >= 0x400 && c <= 0x40F) return c + 0x50;
-    if (c >= 0x410 && c <= 0x42F) return c + 0x20;
-    if (c >= 0x460 && c <= 0x481) return alternatingPair(c, 0x460, 0x481);
-    if (c >= 0x48A && c <= 0x4BF) return alternatingPair(c, 0x48A, 0x4BF);
-    if (c == 0x4C0) return 0x4CF;
-    if (c >= 0x4C1 && c <= 0x4CE) return alternatingPair(c, 0x4C1, 0x4CE);
-    if (c >= 0x4D0 && c <= 0x52F) return alternatingPair(c, 0x4D0, 0x52F);
-    return c;
-}
-
-std::string fold(std::string_view s) {
+std::string fold(std::string_view s, char32_t (*foldChar)(char32_t)) {
     std::string out(s);
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
@@ -195,7 +164,7 @@ std::string fold(std::string_view s) {
             ++i;
             continue;
         }
-        // Two-byte characters (Latin, Greek, Cyrillic) are folded in place without a detour.
+        // Two-byte characters (Latin, Greek, Cyrillic ...) are folded in place without a detour.
         if (c >= 0xC2 && c <= 0xDF && i + 1 < s.size() &&
             isContinuation(static_cast<unsigned char>(s[i + 1]))) {
             const char32_t folded =

@@ -36,11 +36,11 @@ char32_t decodeAt(std::string_view s, std::size_t i);
 // The UTF-8 form of a code point; U+FFFD for surrogates and values above U+10FFFF.
 std::string encode(char32_t c);
 
-// Simple case folding to lower case for ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic.
-// Every character keeps its byte length, so positions in the folded text are positions in s;
-// characters whose folded form is longer or shorter (ẞ, ſ, İ) stay as they are.
-std::string fold(std::string_view s);
-char32_t foldChar(char32_t c);
+// Case folding of s: ASCII letters are lowered here, every other character is folded by
+// foldChar (one character to one). Every character keeps its byte length, so positions in the
+// folded text are positions in s; a character whose folded form is longer or shorter (ẞ, ſ) stays
+// as it is, and so does every byte that is not valid UTF-8.
+std::string fold(std::string_view s, char32_t (*foldChar)(char32_t));
 
 // Bytes in code page 850 (DOS and OS/2 Western European) as UTF-8; every byte is a character.
 std::string fromCp850(std::string_view bytes);

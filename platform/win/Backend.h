@@ -43,6 +43,8 @@ public:
     virtual RECTL workArea() { return RECTL{0, 0, desktopWidth(), desktopHeight()}; }
     // Any thread: the width of a vertical scroll bar as the views draw it.
     virtual LONG scrollBarWidth() { return 16; }
+    // Any thread: the toolkit's simple case folding of one character (one character to one).
+    virtual char32_t foldCase(char32_t c) { return c; }
     // Pointer position in desktop PM coordinates.
     virtual POINTL pointerPos() = 0;
 

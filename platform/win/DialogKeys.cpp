@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/text/Utf8.h"
+#include "platform/win/CaseFold.h"
 #include "platform/win/ControlState.h"
 #include "platform/win/DialogKeys.h"
 #include "platform/win/Dialogs.h"
@@ -102,10 +103,10 @@ std::string textOf(HWND w) {
 }
 
 bool hasMnemonic(HWND w, char32_t ch) {
-    std::string text = utf8::fold(textOf(w));
+    std::string text = foldCase(textOf(w));
     auto tilde = text.find('~');
     if (tilde == std::string::npos || tilde + 1 >= text.size()) return false;
-    const std::string key = utf8::fold(utf8::encode(ch));
+    const std::string key = foldCase(utf8::encode(ch));
     return text.compare(tilde + 1, key.size(), key) == 0;
 }
 

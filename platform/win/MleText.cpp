@@ -1,6 +1,7 @@
 #include "platform/win/MleText.h"
 
 #include "platform/text/Utf8.h"
+#include "platform/win/CaseFold.h"
 
 #include <algorithm>
 #include <limits>
@@ -166,7 +167,7 @@ IPT MleText::find(std::string_view what, IPT start, IPT stop, bool caseSensitive
     if (what.empty()) return -1;
     // Folding keeps every character's byte length: a match in the folded text is one in the text.
     const std::string_view haystack = caseSensitive ? std::string_view(text_) : folded();
-    const std::string needle = caseSensitive ? std::string(what) : utf8::fold(what);
+    const std::string needle = caseSensitive ? std::string(what) : win::foldCase(what);
     for (std::size_t p = haystack.find(needle, static_cast<std::size_t>(start)); p != std::string_view::npos;
          p = haystack.find(needle, p + 1)) {
         if (p + needle.size() > static_cast<std::size_t>(stop)) return -1;
@@ -179,7 +180,7 @@ IPT MleText::find(std::string_view what, IPT start, IPT stop, bool caseSensitive
 // next change.
 std::string_view MleText::folded() const {
     if (!foldedValid_) {
-        folded_ = utf8::fold(text_);
+        folded_ = win::foldCase(text_);
         foldedValid_ = true;
     }
     return folded_;

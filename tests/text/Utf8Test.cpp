@@ -1,5 +1,5 @@
 // The UTF-8 module against tables of byte sequences: what is valid, where a text may be cut, what
-// replaces bytes that are not UTF-8, how case folds, and how code page 850 reads.
+// replaces bytes that are not UTF-8, how text folds, and how code page 850 reads.
 #include "platform/text/Utf8.h"
 
 #include <gtest/gtest.h>
@@ -103,25 +103,11 @@ TEST(Utf8, CodePointsRoundTripAndBadOnesBecomeTheReplacement) {
     EXPECT_EQ(utf8::characterCount("aä€\xFF"), 4u);
 }
 
-TEST(Utf8, FoldingLowersLatinGreekAndCyrillicAndKeepsByteLengths) {
-    const struct {
-        std::string text, folded;
-    } cases[] = {
-        {"ÄÖÜ äöü ß", "äöü äöü ß"},
-        {"ÀÉÎÕØÞ × ÷", "àéîõøþ × ÷"},
-        {"Ÿ ŁŒŽĲ", "ÿ łœžĳ"},
-        {"ΑΩ ΆΈΏ Σς µ", "αω άέώ σσ μ"},
-        {"ЖЁЯ Ѣ Ґ", "жёя ѣ ґ"},
-        // Their folded forms have another length: they stay.
-        {"ẞ İ ſ", "ẞ İ ſ"},
-        {"bad \xFF stays", "bad \xFF stays"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        const std::string folded = utf8::fold(c.text);
-        EXPECT_EQ(folded, c.folded);
-        EXPECT_EQ(folded.size(), c.text.size());
-    }
+TEST(Utf8, FoldingLowersAsciiItselfAndKeepsEveryCharactersByteLength) {
+    // Ä to ä keeps two bytes; ä to € would take three and so does not happen.
+    const auto folder = [](char32_t c) -> char32_t { return c == U'Ä' ? U'ä' : c == U'ä' ? U'€' : c; };
+    EXPECT_EQ(utf8::fold("ABC Äx ä \xFF", folder), "abc äx ä \xFF");
+    EXPECT_EQ(utf8::fold("Über", [](char32_t c) { return c; }), "Über");
 }
 
 TEST(Utf8, CodePage850ReadsUmlautsAndBoxCharacters) {
