@@ -20,7 +20,7 @@ TEST(Programs, ADetachedProgramStartsWithDefaultSignals) {
     const fs::path report = fs::temp_directory_path() / ("dos-programs-" + std::to_string(getpid()));
     {
         const HeldSignals held;
-        ASSERT_TRUE(dos::startDetached("/bin/sh", {"-c", "exec " + ReportSignals("self", report)}));
+        ASSERT_TRUE(dos::startDetached("/bin/sh", {"-c", ReportSignals(report)}));
     }
     EXPECT_TRUE(Eventually([&] { return std::ranges::count(readFile(report), '\n') == 2; }));
     EXPECT_EQ(readFile(report), DefaultSignals);

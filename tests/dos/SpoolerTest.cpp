@@ -102,7 +102,7 @@ TEST_F(Spooler, OtherNamesAreFiles) {
 
 // memoleaf holds its shutdown signals back: `lp` must not inherit that, nor what is ignored here.
 TEST_F(Spooler, TheSpoolerStartsWithDefaultSignals) {
-    installLp(ReportSignals("$$", dir / "signals") + "; cat > /dev/null");
+    installLp(ReportSignals(dir / "signals"));
     HFILE hf = 0;
     {
         const HeldSignals held;

@@ -38,7 +38,8 @@ private:
 
 // The blocked and ignored signals as a program reports them from /proc/PID/status.
 inline constexpr const char* DefaultSignals = "SigBlk:\t0000000000000000\nSigIgn:\t0000000000000000\n";
-// A shell command that writes them for process `pid` (a shell word such as $$) into `file`.
-inline std::string ReportSignals(const std::string& pid, const std::filesystem::path& file) {
-    return "grep -E '^Sig(Blk|Ign)' /proc/" + pid + "/status > '" + file.string() + "'";
+// A shell command that becomes a program writing them into `file`: the shell's own state, read
+// from another process, may show what it blocks for a moment while it starts one.
+inline std::string ReportSignals(const std::filesystem::path& file) {
+    return "exec grep -E '^Sig(Blk|Ign)' /proc/self/status > '" + file.string() + "'";
 }
