@@ -1,5 +1,6 @@
 #include "aux/SettingsDialog.h"
 
+#include "aux/Autostart.h"
 #include "aux/NoteListWindow.h"
 #include "core/Globals.h"
 #include "core/NoteTable.h"
@@ -18,6 +19,9 @@
 #include <variant>
 
 namespace {
+
+constexpr ULONG IDS_AUTOSTART_TITLE = 60;
+constexpr ULONG IDS_AUTOSTART_FAILED = 61;
 
 // The dialog while it is open: a second settings command brings it forward.
 HWND OpenDialog = NULLHANDLE;
@@ -73,6 +77,7 @@ void fillControls(HWND dialog) {
     prepareSamples(dialog);
     for (const GlobalSetting& setting : GlobalSettingsTable())
         if (setting.control.id) fillControl(dialog, setting.control, setting.value);
+    if (AutostartStartsThisCopy()) check(dialog, SET_AUTOSTART);
 }
 
 // With none of a radio group checked the setting keeps its value; so does a colour the sample
@@ -135,6 +140,16 @@ void switchStorage(HWND dialog) {
     SaveToIni = wanted && (SaveToIni || storageConfirmed());
 }
 
+// The autostart entry is the setting: written or removed only when the box changed, so that an
+// entry of another copy stays unless the user asks for this one.
+void switchAutostart(HWND dialog) {
+    const bool wanted = isChecked(dialog, SET_AUTOSTART);
+    if (wanted == AutostartStartsThisCopy()) return;
+    if (const std::string problem = SetAutostart(wanted); !problem.empty())
+        WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, (LoadResString(IDS_AUTOSTART_FAILED) + problem).c_str(),
+                      LoadResString(IDS_AUTOSTART_TITLE).c_str(), 0, MB_OK | MB_ERROR | MB_MOVEABLE);
+}
+
 // Reads everything back; true when every note must be rebuilt.
 bool acceptSettings(HWND dialog, NoteRecord* origin) {
     takeOver(dialog, TakenOver::First);
@@ -144,6 +159,7 @@ bool acceptSettings(HWND dialog, NoteRecord* origin) {
     takeOver(dialog, TakenOver::WithTheOthers);
     switchNotesList(origin);
     switchStorage(dialog);
+    switchAutostart(dialog);
     return rebuild;
 }
 

@@ -2,6 +2,7 @@
 // and read back, the rebuild in both storage directions with nothing lost, the standard look
 // followed only where a note uses it, and the notes list switched on and off.
 #include "aux/SettingsDialog.h"
+#include "aux/Autostart.h"
 #include "aux/NoteListWindow.h"
 #include "note/NoteCommands.h"
 #include "resources/settings"
@@ -332,6 +333,58 @@ TEST_F(SettingsDialog, ASecondSettingsCommandBringsTheOpenDialogForward) {
         command(notes[1], IDM_SETTINGS);
         EXPECT_EQ(WinTestShownLog().size(), 1u) << "no second dialog";
     });
+}
+
+// The autostart entry is the box's state: written naming this copy and its notes, read back as
+// the box, removed again; another copy's entry is left alone, and a failure is told.
+TEST_F(SettingsDialog, StartAtLoginWritesAndRemovesTheEntryOfThisCopy) {
+    const fs::path config = fs::path(ProgramDirectory) / "config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    const fs::path entry = config / "autostart/memoleaf.desktop";
+    NoteRecord* note = build(1);
+    run(note, [](HWND dialog) {
+        EXPECT_FALSE(isChecked(dialog, SET_AUTOSTART));
+        setCheck(dialog, SET_AUTOSTART, true);
+    });
+    const std::string written = readFile(entry);
+    const std::string self = fs::read_symlink("/proc/self/exe").string();
+    EXPECT_NE(written.find("\nExec=" + self + " --dir " + ProgramDirectory + "\n"), std::string::npos)
+        << written;
+    run(
+        note, [](HWND dialog) { EXPECT_TRUE(isChecked(dialog, SET_AUTOSTART)); }, DID_CANCEL);
+    EXPECT_TRUE(fs::exists(entry));
+    run(note, [](HWND dialog) { setCheck(dialog, SET_AUTOSTART, false); });
+    EXPECT_FALSE(fs::exists(entry));
+
+    std::ofstream(entry) << "[Desktop Entry]\nExec=/elsewhere/memoleaf\n";
+    run(note, [](HWND dialog) { EXPECT_FALSE(isChecked(dialog, SET_AUTOSTART)); });
+    EXPECT_EQ(readFile(entry), "[Desktop Entry]\nExec=/elsewhere/memoleaf\n");
+
+    // A file where the autostart directory should be: nothing written, the user told.
+    setenv("XDG_CONFIG_HOME", entry.c_str(), 1);
+    WinTestSetMessageBoxAnswers({MBID_OK});
+    run(note, [](HWND dialog) { setCheck(dialog, SET_AUTOSTART, true); });
+    EXPECT_EQ(boxTitles(), std::vector<std::string>{"Memoleaf - Start at Login"});
+    unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST(Autostart, TheExecLineStartsTheCopyAsALauncherSplitsIt) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/usr/bin/memoleaf", "Exec=/usr/bin/memoleaf\n"},
+        {"/home/ann/my notes/memoleaf", "Exec=\"/home/ann/my notes/memoleaf\"\n"},
+        // Inside quotes $ is escaped by a backslash, which the value doubles; % is no field code.
+        {"/home/ann/a$b/memoleaf", "Exec=\"/home/ann/a\\\\$b/memoleaf\"\n"},
+        {"/home/ann/100%/memoleaf", "Exec=/home/ann/100%%/memoleaf\n"},
+    };
+    for (const auto& [executable, line] : cases)
+        EXPECT_NE(AutostartEntry(executable, "").find(line), std::string::npos)
+            << AutostartEntry(executable, "");
+    EXPECT_NE(AutostartEntry("/usr/bin/memoleaf", "/home/ann/work notes/")
+                  .find("Exec=/usr/bin/memoleaf --dir \"/home/ann/work notes/\"\n"),
+              std::string::npos);
+    EXPECT_EQ(AutostartPath("/home/ann/.cfg", "/home/ann"), "/home/ann/.cfg/autostart/memoleaf.desktop");
+    EXPECT_EQ(AutostartPath("relative", "/home/ann"), "/home/ann/.config/autostart/memoleaf.desktop");
+    EXPECT_EQ(AutostartPath(nullptr, nullptr), "");
 }
 
 } // namespace
