@@ -15,13 +15,17 @@
 
 namespace {
 
-std::atomic<bool> armed = false;
-std::thread::id windowThread;
+// Whether the save at exit is to run, and on which thread the exit must come for it to run.
+struct EmergencySave {
+    std::atomic<bool> armed = false;
+    std::thread::id windowThread;
+};
+EmergencySave emergency;
 
 // Runs inside exit(). The windows are only our own model by now, which still answers; nothing is
 // destroyed, only written.
 void saveOnExit() {
-    if (!armed.exchange(false) || std::this_thread::get_id() != windowThread) return;
+    if (!emergency.armed.exchange(false) || std::this_thread::get_id() != emergency.windowThread) return;
     KeepStorageWarningsOffScreen();
     {
         DeferredProfileFlush batch;
@@ -39,10 +43,10 @@ void saveOnExit() {
 
 void ArmEmergencySave() {
     static const bool registered = std::atexit(saveOnExit) == 0;
-    windowThread = std::this_thread::get_id();
-    armed = registered;
+    emergency.windowThread = std::this_thread::get_id();
+    emergency.armed = registered;
 }
 
 void DisarmEmergencySave() {
-    armed = false;
+    emergency.armed = false;
 }

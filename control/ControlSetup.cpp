@@ -9,8 +9,12 @@
 
 namespace {
 constexpr ULONG StopRequestTimeout = 10000;
-ControlSemaphores own;
-std::atomic<bool> stopRequested{false};
+// The block's semaphores as this process made them, and whether the server was told to stop.
+struct OwnControl {
+    ControlSemaphores semaphores;
+    std::atomic<bool> stopRequested{false};
+};
+OwnControl own;
 } // namespace
 
 void CreatePrivateSemaphores() {
@@ -29,13 +33,13 @@ APIRET CreateControlBlock() {
     block.CommandCode = CMD_STOP;
     block.NoteNumber = 0;
     block.Result = 0;
-    stopRequested.store(false);
-    DosCreateEventSem(nullptr, &own.request, DC_SEM_SHARED, FALSE);
-    DosCreateEventSem(nullptr, &own.done, DC_SEM_SHARED, FALSE);
-    DosCreateMutexSem(nullptr, &own.mutex, DC_SEM_SHARED, FALSE);
-    block.RequestEvent = own.request;
-    block.DoneEvent = own.done;
-    block.RequestMutex = own.mutex;
+    own.stopRequested.store(false);
+    DosCreateEventSem(nullptr, &own.semaphores.request, DC_SEM_SHARED, FALSE);
+    DosCreateEventSem(nullptr, &own.semaphores.done, DC_SEM_SHARED, FALSE);
+    DosCreateMutexSem(nullptr, &own.semaphores.mutex, DC_SEM_SHARED, FALSE);
+    block.RequestEvent = own.semaphores.request;
+    block.DoneEvent = own.semaphores.done;
+    block.RequestMutex = own.semaphores.mutex;
     // The block can be found by its name from the moment it exists; clients take it as ready
     // once the version is there, so that goes in last.
     std::atomic_ref(block.Version).store(ControlVersion, std::memory_order_release);
@@ -43,7 +47,7 @@ APIRET CreateControlBlock() {
 }
 
 const ControlSemaphores& OwnControlSemaphores() {
-    return own;
+    return own.semaphores;
 }
 
 void StartControlServer() {
@@ -51,24 +55,24 @@ void StartControlServer() {
 }
 
 bool ControlServerStopRequested() {
-    return stopRequested.load();
+    return own.stopRequested.load();
 }
 
 void StopControlServer() {
-    if (DosRequestMutexSem(own.mutex, StopRequestTimeout) != NO_ERROR) return;
+    if (DosRequestMutexSem(own.semaphores.mutex, StopRequestTimeout) != NO_ERROR) return;
     // Set before the post: the server stops on it whatever another process writes into the block
     // meanwhile.
-    stopRequested.store(true);
+    own.stopRequested.store(true);
     TheControlBlock->CommandCode = CMD_STOP;
-    DosPostEventSem(own.request);
+    DosPostEventSem(own.semaphores.request);
     DosWaitThread(&ServerThreadId, DCWW_WAIT);
 }
 
 void ReleaseControlBlock() {
-    DosCloseEventSem(own.request);
-    DosCloseEventSem(own.done);
-    DosCloseMutexSem(own.mutex);
-    own = {};
+    DosCloseEventSem(own.semaphores.request);
+    DosCloseEventSem(own.semaphores.done);
+    DosCloseMutexSem(own.semaphores.mutex);
+    own.semaphores = {};
     DosFreeMem(TheControlBlock);
     TheControlBlock = nullptr;
     DosCloseEventSem(ReplyEvent);

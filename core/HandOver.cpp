@@ -7,37 +7,41 @@
 #include <atomic>
 
 namespace {
-std::atomic<bool> done{false};
-std::atomic<bool> cut{false};
-std::atomic<HWND> handOverWindow{NULLHANDLE};
+// The reply to the request being handed over, and the window the requests are handed to.
+struct HandOverState {
+    std::atomic<bool> done{false};
+    std::atomic<bool> cut{false};
+    std::atomic<HWND> window{NULLHANDLE};
+};
+HandOverState handOver;
 } // namespace
 
 void ReplyToServer(bool carriedOut, bool wasCut) {
-    done.store(carriedOut);
-    cut.store(wasCut);
+    handOver.done.store(carriedOut);
+    handOver.cut.store(wasCut);
     DosPostEventSem(ReplyEvent);
 }
 
 void BeginHandOver() {
-    done.store(false);
-    cut.store(false);
+    handOver.done.store(false);
+    handOver.cut.store(false);
     ULONG posts = 0;
     DosResetEventSem(ReplyEvent, &posts);
 }
 
 bool HandOverDone() {
-    return done.load();
+    return handOver.done.load();
 }
 
 bool HandOverCut() {
-    return cut.load();
+    return handOver.cut.load();
 }
 
 void SetHandOverWindow(HWND frame) {
-    handOverWindow.store(frame);
+    handOver.window.store(frame);
     if (TheControlBlock) TheControlBlock->TargetWindow = frame;
 }
 
 HWND HandOverWindow() {
-    return handOverWindow.load();
+    return handOver.window.load();
 }

@@ -76,18 +76,25 @@ APIRET textProblem(LONG n) {
 std::set<LONG> unsaved;
 // Unreadable notes the user was told of since the profile was opened: a rebuild does not tell
 // again.
-std::set<LONG> toldUnreadable;
-HINI toldFor = NULLHANDLE;
+struct ToldUnreadable {
+    std::set<LONG> notes;
+    HINI profile = NULLHANDLE;
+};
+ToldUnreadable told;
 
 // The bound as the file on disk has it. A note above it would not be loaded after a crash, so a
-// raised bound reaches the disk before the save that stored the note's text returns.
-LONG boundOnDisk = -1;
-int flushesDeferred = 0;
+// raised bound reaches the disk before the save that stored the note's text returns, unless a
+// batch of saves defers the flush to its end.
+struct StoredBound {
+    LONG onDisk = -1;
+    int flushesDeferred = 0;
+};
+StoredBound storedBound;
 
 void storeBoundNow() {
-    if (MaxNoteNumber == boundOnDisk) return;
+    if (MaxNoteNumber == storedBound.onDisk) return;
     StoreMaxNoteNumber();
-    if (PrfFlushProfile(Profile)) boundOnDisk = MaxNoteNumber;
+    if (PrfFlushProfile(Profile)) storedBound.onDisk = MaxNoteNumber;
 }
 
 // "Font" is written only when the editor's own font differs from the standard one, else deleted.
@@ -243,11 +250,11 @@ void buildStored(LONG n, NoteRecord*& last, std::vector<UnreadableNote>& unreada
 }
 
 void tellUnreadable(const std::vector<UnreadableNote>& unreadable) {
-    if (toldFor != Profile) toldUnreadable.clear();
-    toldFor = Profile;
+    if (told.profile != Profile) told.notes.clear();
+    told.profile = Profile;
     std::vector<UnreadableNote> news;
     for (const UnreadableNote& note : unreadable)
-        if (toldUnreadable.insert(note.number).second) news.push_back(note);
+        if (told.notes.insert(note.number).second) news.push_back(note);
     if (!news.empty()) ReportUnreadableNotes(news);
 }
 
@@ -266,7 +273,7 @@ void SaveNote(NoteRecord& note) {
         if (result != TextSaveResult::Kept) saveIdentity(note);
         saveAttributes(note);
     }
-    if (!flushesDeferred) {
+    if (!storedBound.flushesDeferred) {
         storeBoundNow();
         // In the profile store the text is a profile key: it is on disk when the save returns.
         if (SaveToIni && result == TextSaveResult::Written && wasChanged) PrfFlushProfile(Profile);
@@ -284,11 +291,11 @@ void SaveNote(NoteRecord& note) {
 }
 
 DeferredProfileFlush::DeferredProfileFlush() {
-    ++flushesDeferred;
+    ++storedBound.flushesDeferred;
 }
 
 DeferredProfileFlush::~DeferredProfileFlush() {
-    if (--flushesDeferred > 0) return;
+    if (--storedBound.flushesDeferred > 0) return;
     storeBoundNow();
     PrfFlushProfile(Profile);
 }
@@ -372,7 +379,7 @@ void LoadAllNotes() {
     for (NoteRecord* note : rescued)
         SaveNote(*note);
     DosReleaseMutexSem(NotesMutex);
-    boundOnDisk = -1;
+    storedBound.onDisk = -1;
     storeBoundNow();
     tellUnreadable(unreadable);
     SettleRescueCopies();

@@ -34,13 +34,17 @@ constexpr ULONG IDS_BROUGHT_BACK_AS_NEW = 52;
 constexpr ULONG WMU_SHOWWARNINGS = WM_USER + 1008;
 constexpr PCSZ WarningClass = "MemoleafStorageWarnings";
 
-bool failureReported = false;
-bool offScreen = false;
-bool atExit = false;
-bool startShown = false; // the start-up's warnings were shown
-std::string failureText; // the running save failure's text, while it waits to be shown
-std::vector<std::string> pending;
-HWND messenger = NULLHANDLE;
+// The warnings waiting to be shown, and what was said already.
+struct Warnings {
+    std::vector<std::string> pending;
+    std::string failureText; // the running save failure's text, while it waits to be shown
+    bool failureReported = false;
+    bool offScreen = false;      // no boxes: said on standard error only
+    bool atExit = false;         // the exit's own reports are being made
+    bool startShown = false;     // the start-up's warnings were shown
+    HWND messenger = NULLHANDLE; // its posted message shows them from the message loop
+};
+Warnings warnings;
 
 MRESULT messengerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     if (msg != WMU_SHOWWARNINGS) return WinDefWindowProc(hwnd, msg, mp1, mp2);
@@ -53,36 +57,36 @@ MRESULT messengerProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 // note command the user gave meanwhile would wait for the server for ever. So the box comes
 // later, from the window thread's own loop.
 void showLater() {
-    if (!WinIsWindow(AnchorBlock, messenger)) {
+    if (!WinIsWindow(AnchorBlock, warnings.messenger)) {
         WinRegisterClass(AnchorBlock, WarningClass, messengerProc, 0, 0);
-        messenger = WinCreateWindow(HWND_OBJECT, WarningClass, "", 0, 0, 0, 0, 0, NULLHANDLE, HWND_TOP, 0,
-                                    nullptr, nullptr);
+        warnings.messenger = WinCreateWindow(HWND_OBJECT, WarningClass, "", 0, 0, 0, 0, 0, NULLHANDLE,
+                                             HWND_TOP, 0, nullptr, nullptr);
     }
-    WinPostMsg(messenger, WMU_SHOWWARNINGS, 0, 0);
+    WinPostMsg(warnings.messenger, WMU_SHOWWARNINGS, 0, 0);
 }
 
 void tell(const std::string& text) {
     std::fprintf(stderr, "memoleaf: %s\n", text.c_str());
-    if (offScreen) return;
-    pending.push_back(text);
+    if (warnings.offScreen) return;
+    warnings.pending.push_back(text);
     showLater();
 }
 
 // Said on standard error at once, shown with the start-up's warnings, or later from the message
 // loop once those were shown.
 void tellAfterStart(const std::string& text) {
-    if (startShown) {
+    if (warnings.startShown) {
         tell(text);
         return;
     }
     std::fprintf(stderr, "memoleaf: %s\n", text.c_str());
-    pending.push_back(text);
+    warnings.pending.push_back(text);
 }
 
 // Said on standard error and shown now: at exit no message loop is left to show it later.
 void tellNow(const std::string& text) {
     std::fprintf(stderr, "memoleaf: %s\n", text.c_str());
-    if (!offScreen)
+    if (!warnings.offScreen)
         WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), LoadResString(IDS_STORAGE_TITLE).c_str(), 0,
                       MB_OK | MB_WARNING | MB_MOVEABLE);
 }
@@ -107,22 +111,22 @@ std::string noteFiles(const std::vector<LONG>& notes) {
 } // namespace
 
 void KeepStorageWarningsOffScreen() {
-    offScreen = true;
+    warnings.offScreen = true;
 }
 
 void ReportSaveFailure(LONG noteNumber) {
-    if (failureReported || atExit) return;
-    failureReported = true;
+    if (warnings.failureReported || warnings.atExit) return;
+    warnings.failureReported = true;
     const std::string file = ProgramDirectory + NoteFileName(noteNumber);
-    failureText = LoadResString(IDS_SAVE_FAILED) + file;
+    warnings.failureText = LoadResString(IDS_SAVE_FAILED) + file;
     // A link put there since the load: the user can mend it only knowing of it.
     if (DosQueryStoredFile(file.c_str()) == ERROR_NOT_OWNER)
-        failureText += ": " + LoadResString(IDS_UNREADABLE_LINK);
-    tell(failureText);
+        warnings.failureText += ": " + LoadResString(IDS_UNREADABLE_LINK);
+    tell(warnings.failureText);
 }
 
 void ReportSaveSuccess() {
-    failureReported = false;
+    warnings.failureReported = false;
 }
 
 void ReportCutNotes(const std::vector<std::string>& fullTextFiles) {
@@ -135,7 +139,7 @@ void ReportCutNotes(const std::vector<std::string>& fullTextFiles) {
 void ReportDamagedProfile(const std::string& keptAs) {
     const std::string text = LoadResString(IDS_PROFILE_DAMAGED) + keptAs;
     std::fprintf(stderr, "memoleaf: %s\n", text.c_str());
-    pending.push_back(text);
+    warnings.pending.push_back(text);
 }
 
 void ReportUnreadableNotes(const std::vector<UnreadableNote>& notes) {
@@ -147,9 +151,9 @@ void ReportUnreadableNotes(const std::vector<UnreadableNote>& notes) {
 }
 
 void AskForRoomAtExit(const std::vector<LONG>& notes) {
-    atExit = true;
+    warnings.atExit = true;
     // It promised another try in a few seconds, which an ending program cannot keep.
-    std::erase(pending, failureText);
+    std::erase(warnings.pending, warnings.failureText);
     ShowPendingStorageWarnings();
     tellNow(LoadResString(IDS_EXIT_SAVE_FAILED) + noteFiles(notes));
 }
@@ -166,7 +170,7 @@ void ReportRescuedAtExit(const std::vector<std::string>& copies, const std::vect
 }
 
 void EndExitReports() {
-    atExit = false;
+    warnings.atExit = false;
 }
 
 void ReportBroughtBack(const std::vector<std::string>& lines) {
@@ -181,11 +185,11 @@ std::string BroughtBackAsNewNote() {
 }
 
 void ShowPendingStorageWarnings() {
-    startShown = true;
+    warnings.startShown = true;
     std::vector<std::string> texts;
-    texts.swap(pending);
+    texts.swap(warnings.pending);
     for (const std::string& text : texts)
-        if (!offScreen)
+        if (!warnings.offScreen)
             WinMessageBox(HWND_DESKTOP, HWND_DESKTOP, text.c_str(), LoadResString(IDS_STORAGE_TITLE).c_str(),
                           0, MB_OK | MB_WARNING | MB_MOVEABLE);
 }
