@@ -1,5 +1,7 @@
 #include "aux/TrayMenu.h"
 
+#include "control/ControlBlock.h"
+
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/NoteTable.h"
@@ -67,6 +69,11 @@ void chooseNote(LONG n) {
     if (const NoteRecord* note = GetNote(n)) ShowNote(*note);
 }
 
+// The New Note launcher brings the list up, as for the desktop entry's Notes List.
+void openNotesList() {
+    if (NewNoteWindowObject) WinPostMsg(NewNoteWindowObject->FrameWindow, WMU_OPENNOTESLIST, 0, 0);
+}
+
 // The notes' own Exit command, so that the program ends as it does from a note's menu.
 void exitProgram() {
     if (const HWND note = highestNoteFrame())
@@ -99,9 +106,13 @@ void FillTrayMenu(HWND menu) {
     clear(menu);
     addItem(menu, TRAY_NEWNOTE, LoadResString(IDS_NEWNOTE_TITLE));
     if (ShowAllNotesWindowObject) addItem(menu, TRAY_SHOWALL, LoadResString(IDS_SHOWALL_TITLE));
+    addItem(menu, TRAY_NOTESLIST, LoadResString(IDS_NOTELIST_TITLE));
     addSeparator(menu);
-    addNotes(menu);
-    addSeparator(menu);
+    // The tray stands in for the Window List: notes are listed as the setting lists them there.
+    if (NotesInWindowList) {
+        addNotes(menu);
+        addSeparator(menu);
+    }
     addItem(menu, TID_FONTPALETTE, LoadResString(IDS_TRAY_FONTPALETTE));
     addItem(menu, TID_COLORPALETTE, LoadResString(IDS_TRAY_COLORPALETTE));
     addSeparator(menu);
@@ -113,6 +124,8 @@ bool TrayCommand(USHORT id) {
         chooseLauncher(NewNoteWindowObject);
     else if (id == TRAY_SHOWALL)
         chooseLauncher(ShowAllNotesWindowObject);
+    else if (id == TRAY_NOTESLIST)
+        openNotesList();
     else if (id == TRAY_EXIT)
         exitProgram();
     else if (id > TRAY_NOTE && id <= TRAY_NOTE + NoteNumberLimit)

@@ -1,5 +1,6 @@
-// memoleaf's menu in the system tray: the two launchers, every note by its headline in number
-// order (hidden ones marked), the palettes and Exit. An object window of its own owns the menu and
+// memoleaf's menu in the system tray: the two launchers and the notes list, every note by its
+// headline in number order (hidden ones marked) while notes are shown in the Window List, the
+// palettes and Exit. An object window of its own owns the menu and
 // answers the tray's messages. Window thread only.
 #pragma once
 
@@ -16,4 +17,5 @@ bool TrayCommand(USHORT id);
 inline constexpr USHORT TRAY_NEWNOTE = 0x7E00;
 inline constexpr USHORT TRAY_SHOWALL = 0x7E01;
 inline constexpr USHORT TRAY_EXIT = 0x7E02;
+inline constexpr USHORT TRAY_NOTESLIST = 0x7E03;
 inline constexpr USHORT TRAY_NOTE = 20000; // + the note number

@@ -1,6 +1,7 @@
 // memoleaf's tray menu with real notes: what it lists, in which order, and what its items do.
 #include "aux/TrayMenu.h"
 #include "aux/NewNoteWindow.h"
+#include "aux/NoteListWindow.h"
 #include "aux/ShowAllNotesWindow.h"
 #include "note/NoteAppearance.h"
 #include "platform/win/TrayMenu.h"
@@ -58,6 +59,7 @@ TEST_F(TrayMenuTest, ListsTheLaunchersThenTheNotesByHeadlineThenPalettesAndExit)
     const std::vector<Item> expected = {
         {TRAY_NEWNOTE, "Memoleaf - New Note"},
         {TRAY_SHOWALL, "Memoleaf - Show All Notes"},
+        {TRAY_NOTESLIST, "Memoleaf - Notes List"},
         {0, "-"},
         {TRAY_NOTE + 1, NoteHeadline(*notes[1])},
         {TRAY_NOTE + 4, "Note 4 (hidden)"},
@@ -88,6 +90,35 @@ TEST_F(TrayMenuTest, ANoteChosenIsShownWithTheFocusAndExitEndsTheProgram) {
     EXPECT_FALSE(WinIsWindowVisible(notes[0]->FrameWindow));
     choose(TRAY_EXIT);
     EXPECT_TRUE(drainQueue()) << "the notes' Exit command ends the message loop";
+    DisposeObject(ShowAllNotesWindowObject);
+    ShowAllNotesWindowObject = nullptr;
+    WinDestroyWindow(owner);
+}
+
+// Notes are in the tray's list only while they are shown in the Window List; the notes list is
+// always one of its entries, and choosing it brings the list up, closed before or not.
+TEST_F(TrayMenuTest, NotesFollowTheWindowListSettingAndTheNotesListIsAnEntry) {
+    NewNoteWindowObject = MakeObject<NewNoteWindow>();
+    NotesInWindowList = false;
+    build({1, 2});
+    UseNotesList = false;
+    const HWND owner = InstallTrayMenu();
+    const std::vector<Item> expected = {
+        {TRAY_NEWNOTE, "Memoleaf - New Note"}, {TRAY_NOTESLIST, "Memoleaf - Notes List"}, {0, "-"},
+        {TID_FONTPALETTE, "~Font Palette"},    {TID_COLORPALETTE, "~Color Palette"},      {0, "-"},
+        {TRAY_EXIT, "~Exit Memoleaf"},
+    };
+    EXPECT_EQ(opened(), expected);
+    ASSERT_EQ(NoteListWindowObject, nullptr);
+    choose(TRAY_NOTESLIST);
+    drainQueue();
+    ASSERT_NE(NoteListWindowObject, nullptr);
+    EXPECT_TRUE(WinIsWindowVisible(NoteListWindowObject->FrameWindow));
+    EXPECT_TRUE(UseNotesList);
+    NotesInWindowList = true;
+    DisposeNotesList();
+    DisposeObject(NewNoteWindowObject);
+    NewNoteWindowObject = nullptr;
     DisposeObject(ShowAllNotesWindowObject);
     ShowAllNotesWindowObject = nullptr;
     WinDestroyWindow(owner);
