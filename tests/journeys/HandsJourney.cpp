@@ -102,6 +102,7 @@ TEST(Journey, MovesByHandEndWhereThePointerLeftTheNote) {
     ASSERT_TRUE(activated(note));
     type("moved by hand");
     constexpr int kSteps = 25, kStepX = 8, kStepY = 6;
+    constexpr int kKeyStep = 8; // pels per arrow key of a frame's move
     bool titleBar = true;
     int sign = 1;
     for (const HandMove& move : kMoves) {
@@ -127,6 +128,20 @@ TEST(Journey, MovesByHandEndWhereThePointerLeftTheNote) {
         EXPECT_EQ(modelGeometry(dir, 1), want) << "memoleaf has the note where X has it";
         sign = -sign;
     }
+    // The system menu's Move from the keyboard: arrows move the note, Enter ends the move where it
+    // is, whatever time passes between the keys.
+    if (!titleBar) keys("F5");
+    const Geometry before = settledAt(note);
+    keys("shift+Escape");
+    commandOutput("sleep 0.5");
+    keys("m");
+    commandOutput("sleep 1.5");
+    keys("Right Right Right Down Down");
+    commandOutput("sleep 1.5");
+    keys("Return");
+    const Geometry want{before.x + 3 * kKeyStep, before.y + 2 * kKeyStep, before.w, before.h};
+    EXPECT_EQ(settledAt(note), want) << "moved from the keyboard under " << kWindowManager;
+    EXPECT_EQ(modelGeometry(dir, 1), want);
     shoot("hands-" + kWindowManager + "-moved");
     keys("alt+x");
     EXPECT_TRUE(run.endsCleanly());
