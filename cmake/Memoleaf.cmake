@@ -61,6 +61,8 @@ function(memoleaf_test name)
         target_link_libraries(${name} PRIVATE memoleaf_options GTest::gtest GTest::gmock GTest::gtest_main
                               ${ARG_LIBS})
     endif()
+    # The window core's test hooks (platform/win/TestHooks.h); only what a test calls is linked.
+    target_link_libraries(${name} PRIVATE platform_win_test_hooks)
     if(ARG_DEPENDS)
         add_dependencies(${name} ${ARG_DEPENDS})
     endif()

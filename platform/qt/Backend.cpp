@@ -169,8 +169,13 @@ public:
     bool chooseInPopupMenu(HWND menu, USHORT id) override { return pmqt::chooseInPopupMenu(menu, id); }
     void destroyPopupMenu(HWND menu) override { pmqt::destroyPopupMenu(menu); }
 
-    bool typeText(HWND hwnd, std::string_view text) override { return pmqt::typeText(hwnd, text); }
-    bool pasteText(HWND hwnd, std::string_view text) override { return pmqt::pasteText(hwnd, text); }
+    bool typeText(HWND hwnd, std::string_view text) override {
+        return testInput_.type && testInput_.type(hwnd, text);
+    }
+    bool pasteText(HWND hwnd, std::string_view text) override {
+        return testInput_.paste && testInput_.paste(hwnd, text);
+    }
+    void installTestInput(pmqt::TestInput input) { testInput_ = input; }
 
 private:
     // Shows the views waiting for it, at most kShowsPerRound (the toolkit looks through all its
@@ -307,6 +312,7 @@ private:
     std::atomic<LONG> scrollBarWidth_{16};
     std::mutex workAreaLock_; // the work area is read on any thread
     RECTL workArea_{0, 0, 1280, 1024};
+    pmqt::TestInput testInput_{}; // set before main, or never
 };
 
 } // namespace
@@ -314,6 +320,10 @@ private:
 Backend& qtBackend() {
     static QtBackend backend;
     return backend;
+}
+
+void installTestInput(TestInput input) {
+    static_cast<QtBackend&>(qtBackend()).installTestInput(input);
 }
 
 } // namespace pmqt

@@ -41,9 +41,14 @@ void destroyPopupMenu(HWND menu);
 // The system font's average character size: the base of dialog units.
 PelSize systemCharSize();
 
-// ---- TestInput.cpp: what the test hooks type and paste (see Backend).
-bool typeText(HWND hwnd, std::string_view text);
-bool pasteText(HWND hwnd, std::string_view text);
+// ---- Backend.cpp: typing and pasting into a window's view as the user would, for the test hooks
+// (see Backend). They come from the tests' own library (TestInput.cpp, platform_qt_test_input),
+// which installs them before main; a program without it types nothing.
+struct TestInput {
+    bool (*type)(HWND hwnd, std::string_view text);
+    bool (*paste)(HWND hwnd, std::string_view text);
+};
+void installTestInput(TestInput input);
 
 // ---- ControlLook.cpp
 // Font and colours of the window's presentation parameters (own or inherited) on the widget;

@@ -1,6 +1,6 @@
-// Test hooks of the adapter: typing and pasting into a window's view as the user would, through
-// Qt's own key events, so that the whole input path (window procedures, the toolkit's editing,
-// the model) runs.
+// Test hooks of the adapter, built only into the tests (platform_qt_test_input): typing and pasting
+// into a window's view as the user would, through Qt's own key events, so that the whole input
+// path (window procedures, the toolkit's editing, the model) runs.
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -23,8 +23,6 @@ void press(QWidget* w, int key, Qt::KeyboardModifiers mods, const QString& text)
     QApplication::sendEvent(w, &up);
 }
 
-} // namespace
-
 bool typeText(HWND hwnd, std::string_view utf8) {
     QWidget* w = viewWidget(hwnd);
     if (!w) return false;
@@ -44,5 +42,9 @@ bool pasteText(HWND hwnd, std::string_view utf8) {
     press(w, Qt::Key_V, Qt::ControlModifier, QString(QChar(0x16)));
     return true;
 }
+
+[[maybe_unused]] const bool installed = (installTestInput({typeText, pasteText}), true);
+
+} // namespace
 
 } // namespace pmqt

@@ -11,7 +11,27 @@
 namespace win {
 namespace {
 
-struct Hooks {
+class Hooks final : public AnswerScript {
+public:
+    std::optional<ULONG> messageBox(const TestShownWindow& shown) override {
+        std::lock_guard guard(lock);
+        if (!boxesScripted) return std::nullopt;
+        log.push_back(shown);
+        if (boxAnswers.empty()) return ULONG{MBID_ERROR};
+        ULONG answer = boxAnswers.front();
+        boxAnswers.pop_front();
+        return answer;
+    }
+
+    std::optional<TestDialogAnswer> dialog(const TestShownWindow& shown) override {
+        std::lock_guard guard(lock);
+        if (dialogAnswers.empty()) return std::nullopt;
+        log.push_back(shown);
+        TestDialogAnswer answer = std::move(dialogAnswers.front());
+        dialogAnswers.pop_front();
+        return answer;
+    }
+
     std::mutex lock;
     bool boxesScripted = false;
     std::deque<ULONG> boxAnswers;
@@ -19,34 +39,14 @@ struct Hooks {
     std::vector<TestShownWindow> log;
 };
 
+// Installed the first time a test reaches the hooks.
 Hooks& hooks() {
     static Hooks h;
+    [[maybe_unused]] static const bool installed = (installAnswerScript(h), true);
     return h;
 }
 
 } // namespace
-
-std::optional<ULONG> scriptedMessageBox(const TestShownWindow& shown) {
-    Hooks& h = hooks();
-    std::lock_guard guard(h.lock);
-    if (!h.boxesScripted) return std::nullopt;
-    h.log.push_back(shown);
-    if (h.boxAnswers.empty()) return ULONG{MBID_ERROR};
-    ULONG answer = h.boxAnswers.front();
-    h.boxAnswers.pop_front();
-    return answer;
-}
-
-std::optional<TestDialogAnswer> scriptedDialog(const TestShownWindow& shown) {
-    Hooks& h = hooks();
-    std::lock_guard guard(h.lock);
-    if (h.dialogAnswers.empty()) return std::nullopt;
-    h.log.push_back(shown);
-    TestDialogAnswer answer = std::move(h.dialogAnswers.front());
-    h.dialogAnswers.pop_front();
-    return answer;
-}
-
 } // namespace win
 
 using namespace win;
