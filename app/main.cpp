@@ -12,6 +12,7 @@
 #include "core/HandOver.h"
 #include "platform/dos/Dos.h"
 #include "platform/win/Display.h"
+#include "platform/win/DisplayPlatform.h"
 #include "platform/win/Win.h"
 #include "store/ProfileCheck.h"
 #include "store/StorageWarning.h"
@@ -140,6 +141,7 @@ void runStartAction() {
 
 int main(int argc, char** argv) {
     takeOptions(argc, argv);
+    WinChooseDisplayPlatform("memoleaf");
     if (const std::string missing = WinMissingDisplay("memoleaf"); !missing.empty()) {
         std::fprintf(stderr, "%s\n", missing.c_str());
         return 1;
