@@ -57,19 +57,24 @@ bool appExists(LONG n) {
     return valueSize(NoteAppName(n).c_str(), nullptr) > 0;
 }
 
+// What is at note n's file name, as DosQueryStoredFile tells it.
+APIRET fileState(LONG n) {
+    return DosQueryStoredFile(ownFile(n).c_str());
+}
+
 // A note's text file reaches the disk at once, its profile keys up to two seconds later with the
 // gathered write: a note whose keys a crash lost still has its text, and is loaded. Anything at
 // the file's name counts, also what cannot be read.
-bool noteStored(LONG n) {
-    return appExists(n) || DosQueryStoredFile(ownFile(n).c_str()) != ERROR_FILE_NOT_FOUND;
+bool noteStored(LONG n, APIRET file) {
+    return file != ERROR_FILE_NOT_FOUND || appExists(n);
 }
 
 // Why the stored text of note n cannot be read now (NO_ERROR when it can, or none is stored). In
 // the profile store a text kept there is all the note needs.
-APIRET textProblem(LONG n) {
+APIRET textProblem(LONG n, APIRET file) {
+    if (file == NO_ERROR || file == ERROR_FILE_NOT_FOUND) return NO_ERROR;
     if (SaveToIni && valueSize(NoteAppName(n).c_str(), "NoteText") > 0) return NO_ERROR;
-    const APIRET rc = DosQueryStoredFile(ownFile(n).c_str());
-    return rc == ERROR_FILE_NOT_FOUND ? NO_ERROR : rc;
+    return file;
 }
 
 // Notes whose last save failed; retried until it succeeds, and rescued at exit if it never does.
@@ -240,8 +245,8 @@ void buildNote(LONG n, NoteRecord*& last) {
 // A stored note whose text cannot be read is not built: nothing then writes or removes its file
 // or its profile data, and its number stays taken, so that a later start that can read it finds
 // it as it was.
-void buildStored(LONG n, NoteRecord*& last, std::vector<UnreadableNote>& unreadable) {
-    if (const APIRET problem = textProblem(n)) {
+void buildStored(LONG n, APIRET file, NoteRecord*& last, std::vector<UnreadableNote>& unreadable) {
+    if (const APIRET problem = textProblem(n, file)) {
         Notes.holdBack(n);
         unreadable.push_back({n, problem});
         return;
@@ -336,7 +341,7 @@ void LoadNote(NoteRecord& note) {
     unsaved.erase(note.NoteNumber);
     // Built under the number of a stored text it cannot read (a request named the number): what
     // is stored there stays untouched.
-    note.TextNotLoaded = textProblem(note.NoteNumber) != NO_ERROR;
+    note.TextNotLoaded = textProblem(note.NoteNumber, fileState(note.NoteNumber)) != NO_ERROR;
     if (inProfile || inFile) {
         RestoreNotePos(note);
         loadText(note, inProfile, inFile);
@@ -363,9 +368,9 @@ void LoadAllNotes() {
     std::vector<UnreadableNote> unreadable;
     const LONG bound = MaxNoteNumber;
     for (LONG n = 1; n <= bound; ++n)
-        if (noteStored(n)) buildStored(n, last, unreadable);
+        if (const APIRET file = fileState(n); noteStored(n, file)) buildStored(n, file, last, unreadable);
     for (LONG n : NotesWithoutProfile())
-        if (!NoteExists(n) && !Notes.heldBack(n)) buildStored(n, last, unreadable);
+        if (!NoteExists(n) && !Notes.heldBack(n)) buildStored(n, fileState(n), last, unreadable);
     std::vector<NoteRecord*> rescued = BringBackRescueCopies(last);
     if (NoteCount == 0) buildNote(Notes.lowestFreeNumber(), last);
     // The stored bound keeps covering the notes held back, for the start that can read them.
