@@ -181,7 +181,7 @@ void readSetting(const GlobalSetting& setting, SettingSlot<RGBColor> slot) {
     PrfQueryProfileData(Profile, GlobalApp, setting.key, slot.variable, &cb);
 }
 
-void readSetting(const GlobalSetting& setting, SettingSlot<FontParam> slot) {
+void readSetting(const GlobalSetting& setting, const SettingSlot<FontParam>& slot) {
     FontParam& font = *slot.variable;
     ULONG cb = font.bytes.size();
     PrfQueryProfileData(Profile, GlobalApp, setting.key, font.bytes.data(), &cb);
@@ -202,7 +202,7 @@ void writeSetting(const GlobalSetting& setting, StateSetting state) {
     WriteYesNo(Profile, GlobalApp, setting.key, state.value());
 }
 
-void writeSetting(const GlobalSetting& setting, SettingSlot<FontParam> slot) {
+void writeSetting(const GlobalSetting& setting, const SettingSlot<FontParam>& slot) {
     PrfWriteProfileData(Profile, GlobalApp, setting.key, slot.variable->bytes.data(), slot.variable->length);
 }
 
