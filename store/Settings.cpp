@@ -156,7 +156,9 @@ constexpr bool formsFitValues() {
 }
 static_assert(formsFitValues(), "a setting's stored form follows from its variable");
 
-// The built-in default of a setting's variable, for its definition below.
+// The built-in default of a setting's variable, for its definition below. Found by the variable's
+// address, which a build that moves globals apart (the address sanitizer) cannot compare at
+// compile time, so the definitions are not constinit.
 template <class T>
 constexpr T builtIn(const T& variable) {
     for (const GlobalSetting& setting : Settings)
@@ -244,23 +246,23 @@ const GlobalSetting& settingNamed(PCSZ key) {
 
 } // namespace
 
-constinit bool WordWrapIsStandard = builtIn(WordWrapIsStandard);
-constinit bool NewNotesHaveNoTitlebar = builtIn(NewNotesHaveNoTitlebar);
-constinit bool NotesInWindowList = builtIn(NotesInWindowList);
-constinit bool SaveToIni = builtIn(SaveToIni);
-constinit bool ChangeWindowText = builtIn(ChangeWindowText);
-constinit bool MoveMB2 = builtIn(MoveMB2);
-constinit bool MoveMB3 = builtIn(MoveMB3);
-constinit bool UseBorderColor = builtIn(UseBorderColor);
-constinit bool FirstLineIsHeadline = builtIn(FirstLineIsHeadline);
-constinit bool NotesHaveScrollbar = builtIn(NotesHaveScrollbar);
-constinit LONG CloseLastNote = builtIn(CloseLastNote);
-constinit LONG ConfirmNoteClose = builtIn(ConfirmNoteClose);
-constinit FontParam StandardFont = builtIn(StandardFont);
-constinit RGBColor StandardBack = builtIn(StandardBack);
-constinit RGBColor StandardText = builtIn(StandardText);
-constinit RGBColor BorderColor = builtIn(BorderColor);
-constinit bool UseNotesList = builtIn(UseNotesList);
+bool WordWrapIsStandard = builtIn(WordWrapIsStandard);
+bool NewNotesHaveNoTitlebar = builtIn(NewNotesHaveNoTitlebar);
+bool NotesInWindowList = builtIn(NotesInWindowList);
+bool SaveToIni = builtIn(SaveToIni);
+bool ChangeWindowText = builtIn(ChangeWindowText);
+bool MoveMB2 = builtIn(MoveMB2);
+bool MoveMB3 = builtIn(MoveMB3);
+bool UseBorderColor = builtIn(UseBorderColor);
+bool FirstLineIsHeadline = builtIn(FirstLineIsHeadline);
+bool NotesHaveScrollbar = builtIn(NotesHaveScrollbar);
+LONG CloseLastNote = builtIn(CloseLastNote);
+LONG ConfirmNoteClose = builtIn(ConfirmNoteClose);
+FontParam StandardFont = builtIn(StandardFont);
+RGBColor StandardBack = builtIn(StandardBack);
+RGBColor StandardText = builtIn(StandardText);
+RGBColor BorderColor = builtIn(BorderColor);
+bool UseNotesList = builtIn(UseNotesList);
 
 std::span<const GlobalSetting> GlobalSettingsTable() {
     return Settings;
