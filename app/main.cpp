@@ -4,7 +4,6 @@
 #include "app/NoteApplication.h"
 #include "app/ShutdownSignals.h"
 #include "control/CommandLine.h"
-#include "control/ControlBlock.h"
 #include "control/ControlSetup.h"
 #include "control/LeafctlClient.h"
 #include "control/ProgramPlace.h"
@@ -14,6 +13,7 @@
 #include "platform/win/Display.h"
 #include "platform/win/DisplayPlatform.h"
 #include "platform/win/Win.h"
+#include "protocol/ControlBlock.h"
 #include "store/ProfileCheck.h"
 #include "store/StorageWarning.h"
 

@@ -2,7 +2,6 @@
 
 #include "aux/NoteListWindow.h"
 
-#include "control/ControlBlock.h"
 #include "core/Globals.h"
 #include "core/HandOver.h"
 #include "core/NoteTable.h"
@@ -10,6 +9,7 @@
 #include "note/NoteIds.h"
 #include "note/NoteRecord.h"
 #include "platform/win/Win.h"
+#include "protocol/ControlBlock.h"
 #include "store/Settings.h"
 
 void NewNoteWindow::Init() {

@@ -1,20 +1,20 @@
 #include "control/ControlServer.h"
 
-#include "control/ControlBlock.h"
 #include "control/ControlSetup.h"
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/HandOver.h"
 #include "core/NoteTable.h"
+#include "note/NoteIds.h"
 #include "note/NoteRecord.h"
 #include "platform/dos/Dos.h"
 #include "platform/win/Win.h"
+#include "protocol/ControlBlock.h"
 
 #include <algorithm>
 
 namespace {
 
-constexpr ULONG NoteEditId = 100; // a note's edit control inside its frame
 constexpr LONG PriorityBoost = 16;
 // What a window position or size can be on X: 16 bits, signed for positions.
 constexpr LONG MinCoordinate = -32768;

@@ -1,9 +1,9 @@
 #include "control/ControlSetup.h"
 
-#include "control/ControlBlock.h"
 #include "control/ControlServer.h"
 #include "core/Globals.h"
 #include "platform/dos/Dos.h"
+#include "protocol/ControlBlock.h"
 
 #include <atomic>
 

@@ -1,6 +1,7 @@
 #include "control/LeafctlClient.h"
 
 #include "control/LeafctlCommand.h"
+#include "core/NoteTable.h"
 #include "platform/dos/Dos.h"
 
 #include <algorithm>
@@ -166,7 +167,7 @@ LeafctlOutcome exchange(ControlBlock& block, LeafctlRequest request, std::string
     const MutexHold hold(sems.mutex());
     if (!awaitAbandonedRequest(block, sems)) return failure(MsgNotRunning, LEAFCTL_EXIT_FAILED);
     writeRequest(block, request);
-    if (block.NoteNumber > MaxNoteNumberLimit) return failure(MsgTooLarge, LEAFCTL_EXIT_TOOLARGE);
+    if (block.NoteNumber > NoteNumberLimit) return failure(MsgTooLarge, LEAFCTL_EXIT_TOOLARGE);
     ULONG posts = 0;
     DosResetEventSem(sems.done(), &posts);
     DosPostEventSem(sems.request());

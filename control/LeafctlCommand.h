@@ -2,7 +2,7 @@
 // and exit codes. Plain functions without side effects, so tests and the fuzzer call them directly.
 #pragma once
 
-#include "control/ControlBlock.h"
+#include "protocol/ControlBlock.h"
 
 #include <array>
 #include <span>

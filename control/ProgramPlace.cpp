@@ -1,7 +1,7 @@
 #include "control/ProgramPlace.h"
 
-#include "control/ControlBlock.h"
 #include "platform/dos/Dos.h"
+#include "protocol/ControlBlock.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

@@ -1,8 +1,8 @@
 #include "core/HandOver.h"
 
-#include "control/ControlBlock.h"
 #include "core/Globals.h"
 #include "platform/dos/Dos.h"
+#include "protocol/ControlBlock.h"
 
 #include <atomic>
 

@@ -1,9 +1,9 @@
 #include "core/Locks.h"
 
-#include "control/ControlBlock.h"
 #include "core/Framework.h"
 #include "platform/dos/Dos.h"
 #include "platform/win/Win.h"
+#include "protocol/ControlBlock.h"
 
 namespace {
 // Exactly the hand-overs: WM_USER+1005 among them is the find dialog's message to the notes list.

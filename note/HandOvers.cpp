@@ -1,6 +1,5 @@
 #include "note/HandOvers.h"
 
-#include "control/ControlBlock.h"
 #include "core/Globals.h"
 #include "core/HandOver.h"
 #include "core/NoteTable.h"
@@ -9,6 +8,7 @@
 #include "note/NoteRecord.h"
 #include "note/NotesListLink.h"
 #include "platform/Pm.h"
+#include "protocol/ControlBlock.h"
 #include "store/NoteStore.h"
 #include "store/TextStores.h"
 

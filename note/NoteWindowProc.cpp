@@ -1,7 +1,6 @@
 // What a note does with its messages: saving on focus loss, close and delete, the pop-up menu,
 // change tracking, the commands, the handed-over remote work; and the subclass procedures of its
 // edit control and frame.
-#include "control/ControlBlock.h"
 #include "core/Globals.h"
 #include "core/Locks.h"
 #include "core/NoteTable.h"
@@ -13,6 +12,7 @@
 #include "note/NoteRecord.h"
 #include "note/NotesListLink.h"
 #include "platform/Pm.h"
+#include "protocol/ControlBlock.h"
 #include "store/NoteStore.h"
 #include "store/Settings.h"
 

@@ -3,6 +3,7 @@
 // name reaches a path.
 #include "platform/dos/CritSec.h"
 #include "platform/dos/Dos.h"
+#include "platform/dos/NameHash.h"
 #include "platform/dos/UserObject.h"
 
 #include <unistd.h>
@@ -71,21 +72,6 @@ bool validName(PCSZ name) {
     return true;
 }
 
-std::uint64_t hash(std::string_view text, std::uint64_t basis, std::uint64_t prime) {
-    std::uint64_t value = basis;
-    for (unsigned char c : text)
-        value = (value ^ c) * prime;
-    return value;
-}
-
-std::string blockKey(std::string_view name) {
-    char key[33];
-    std::snprintf(key, sizeof key, "%016llx%016llx",
-                  static_cast<unsigned long long>(hash(name, 0xcbf29ce484222325ull, 0x100000001b3ull)),
-                  static_cast<unsigned long long>(hash(name, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull)));
-    return key;
-}
-
 BlockHeader& headerOf(const dos::Mapping& mapping) {
     return *static_cast<BlockHeader*>(mapping.base());
 }
@@ -122,7 +108,7 @@ APIRET fromErrno(int error) {
 // key counts as absent.
 APIRET openBlock(std::string_view name, bool writable, Block& block) {
     APIRET rc = ERROR_FILE_NOT_FOUND;
-    for (const std::string& path : dos::userObjectPaths("mem", blockKey(name))) {
+    for (const std::string& path : dos::userObjectPaths("mem", dos::nameHash(name))) {
         int error = 0;
         dos::Fd fd = dos::openUserObject(path, writable, error);
         if (!fd) {
@@ -160,7 +146,7 @@ APIRET DosAllocSharedMem(PVOID* ppb, PCSZ name, ULONG cb, ULONG flags) {
     if (Block existing; openBlock(name, false, existing) == NO_ERROR) return ERROR_ALREADY_EXISTS;
     std::size_t total = pageSize() + roundToPages(cb);
     Block block;
-    block.path = dos::userObjectPath("mem", blockKey(name));
+    block.path = dos::userObjectPath("mem", dos::nameHash(name));
     int error = 0;
     auto prepare = [&](int fd) {
         block.mapping = dos::mapUserObject(fd, total, true, error);
@@ -190,7 +176,7 @@ APIRET DosQuerySharedMemProblem(PCSZ name, ULONG cb, PCH buffer) {
     if (!buffer || cb == 0) return ERROR_INVALID_PARAMETER;
     if (!validName(name)) return ERROR_INVALID_NAME;
     std::string problem = dos::userObjectProblem();
-    for (const std::string& path : dos::userObjectPaths("mem", blockKey(name)))
+    for (const std::string& path : dos::userObjectPaths("mem", dos::nameHash(name)))
         if (problem.empty()) problem = dos::foreignObject(path);
     const std::size_t copied = std::min<std::size_t>(problem.size(), cb - 1);
     std::memcpy(buffer, problem.data(), copied);

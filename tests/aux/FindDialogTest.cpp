@@ -3,9 +3,9 @@
 #include "aux/FindDialog.h"
 #include "aux/NewNoteWindow.h"
 #include "aux/NoteListWindow.h"
-#include "control/ControlBlock.h"
 #include "core/HandOver.h"
 #include "core/ProfileRoutines.h"
+#include "protocol/ControlBlock.h"
 
 #include "tests/note/NoteFixture.h"
 #include <algorithm>

@@ -1,12 +1,12 @@
 // The two launchers with real notes that record the commands and hand-overs they receive.
 #include "aux/NewNoteWindow.h"
 #include "aux/ShowAllNotesWindow.h"
-#include "control/ControlBlock.h"
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/NoteTable.h"
 #include "note/NoteRecord.h"
 #include "platform/Pm.h"
+#include "protocol/ControlBlock.h"
 #include "tests/support/PumpUntil.h"
 
 #include <gtest/gtest.h>

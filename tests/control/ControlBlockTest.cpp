@@ -1,5 +1,5 @@
 // The block's name and text fields: what both programs must agree on to meet.
-#include "control/ControlBlock.h"
+#include "protocol/ControlBlock.h"
 
 #include <gtest/gtest.h>
 

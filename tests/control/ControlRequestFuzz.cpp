@@ -2,7 +2,6 @@
 // there. The input is the block; its request is served against three notes on this thread, which
 // is the window thread, and must leave every note where X can hold it and answer what is true.
 // No launcher takes the hand-overs here: they must answer 0 at once, whatever the block names.
-#include "control/ControlBlock.h"
 #include "control/ControlServer.h"
 #include "control/ControlSetup.h"
 #include "core/Framework.h"
@@ -13,6 +12,7 @@
 #include "platform/dos/UserObject.h"
 #include "platform/text/Utf8.h"
 #include "platform/win/MleText.h"
+#include "protocol/ControlBlock.h"
 
 #include <algorithm>
 #include <array>

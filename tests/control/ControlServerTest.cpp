@@ -1,7 +1,6 @@
 // The real control server thread in this process, with real notes on this (the window) thread and
 // leafctl's exchange on client threads.
 #include "aux/NewNoteWindow.h"
-#include "control/ControlBlock.h"
 #include "control/ControlSetup.h"
 #include "control/LeafctlClient.h"
 #include "control/LeafctlCommand.h"
@@ -12,6 +11,7 @@
 #include "core/NoteTable.h"
 #include "note/NoteRecord.h"
 #include "platform/Pm.h"
+#include "protocol/ControlBlock.h"
 #include "tests/support/CalledFrom.h"
 #include "tests/support/PumpUntil.h"
 

@@ -3,12 +3,12 @@
 #include "tests/support/CalledFrom.h"
 #include "tests/support/Wait.h"
 
-#include "control/ControlBlock.h"
 #include "control/LeafctlCommand.h"
 #include "platform/dos/Dos.h"
 #include "platform/dos/UserObject.h"
 #include "platform/prf/Prf.h"
 #include "platform/win/Win.h"
+#include "protocol/ControlBlock.h"
 
 #include <gtest/gtest.h>
 

@@ -5,9 +5,9 @@
 #include "aux/FindDialog.h"
 #include "aux/NewNoteWindow.h"
 #include "aux/ShowAllNotesWindow.h"
-#include "control/ControlBlock.h"
 #include "control/LeafctlClient.h"
 #include "platform/prf/Prf.h"
+#include "protocol/ControlBlock.h"
 #include "tests/note/NoteFixture.h"
 
 #include <atomic>

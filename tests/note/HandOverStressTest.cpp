@@ -4,8 +4,8 @@
 // and searching them all: neither may wait for the other.
 #include "aux/FindDialog.h"
 #include "aux/NewNoteWindow.h"
-#include "control/ControlBlock.h"
 #include "core/HandOver.h"
+#include "protocol/ControlBlock.h"
 #include "tests/note/NoteFixture.h"
 
 #include <atomic>

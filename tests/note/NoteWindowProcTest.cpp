@@ -1,9 +1,9 @@
 // A note's window procedure driven by messages: focus, close and delete with their questions,
 // the pop-up menu, change tracking, the subclassed edit control and frame, the handed-over work.
-#include "control/ControlBlock.h"
 #include "core/HandOver.h"
 #include "note/NoteAppearance.h"
 #include "note/NotesListLink.h"
+#include "protocol/ControlBlock.h"
 #include "tests/note/NoteFixture.h"
 
 #include <atomic>

@@ -11,11 +11,11 @@
 #include <memory>
 #include <thread>
 
-#include "control/ControlBlock.h"
 #include "core/Framework.h"
 #include "core/Locks.h"
 #include "platform/dos/Dos.h"
 #include "platform/qt/View.h"
+#include "protocol/ControlBlock.h"
 #include "tests/win/MessageLog.h"
 
 namespace {

@@ -59,7 +59,6 @@ inline constexpr ULONG ControlVersion = 1;
 inline constexpr LONG LoadWhole = 0;
 inline constexpr LONG LoadCut = 1;
 inline constexpr ULONG ControlBlockSize = sizeof(ControlBlock);
-inline constexpr LONG MaxNoteNumberLimit = 9999;
 
 // Command codes of the protocol. Code 0 is the note manager's own stop request.
 enum ControlCommand : LONG {
