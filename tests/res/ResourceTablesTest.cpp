@@ -127,6 +127,10 @@ const StringRow strings[] = {
      "sich nicht speichern ließen:"},
     {52, " as a new note, since the stored note had changed",
      " als neue Notiz, da sich die gespeicherte Notiz geändert hatte"},
+    // Start at login.
+    {60, "Memoleaf - Start at Login", "Memoleaf - Start bei der Anmeldung"},
+    {61, "The file that starts Memoleaf when you log in could not be changed: ",
+     "Die Datei, die Memoleaf bei der Anmeldung startet, ließ sich nicht ändern: "},
     // The tray's menu.
     {100, "~Font Palette", "~Schriftpalette"},
     {101, "~Color Palette", "~Farbpalette"},
@@ -370,6 +374,12 @@ const DialogRow dialogs[] = {
          {124, WC_BUTTON, radio, {161, 46, 137, 10}, "Ask user", "Benutzer fragen"},
          {125, WC_BUTTON, radio, {161, 36, 137, 10}, "Close Memoleaf", "Memoleaf beenden"},
          {126, WC_BUTTON, radio, {161, 26, 137, 10}, "Create one empty note", "Leere Notiz erzeugen"},
+         {128,
+          WC_BUTTON,
+          check,
+          {156, 5, 160, 10},
+          "Start Memoleaf when I log in",
+          "Memoleaf bei der Anmeldung starten"},
      },
      {}},
     {200,
