@@ -39,6 +39,7 @@ ImportResult loadFile(NoteRecord& note) {
 }
 
 void empty(NoteRecord& note) {
+    SaveNote(note);
     ClearText(note);
     textChanged(note);
 }

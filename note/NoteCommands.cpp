@@ -15,6 +15,7 @@
 #include "platform/Pm.h"
 #include "store/NoteStore.h"
 #include "store/Settings.h"
+#include "store/Versions.h"
 
 #include <algorithm>
 
@@ -140,13 +141,18 @@ LONG NewNote(NoteRecord& from) {
 
 // The note still occupies its slot while the bound is trimmed, so only numbers freed earlier go.
 void DeleteNote(NoteRecord& note) {
+    // What was typed last is stored first, so that the trash keeps it.
+    SaveNote(note);
     ClearText(note);
     SaveNote(note);
     if (NoteCount == 1) SaveFirstPos(note);
     TrimMaxNoteNumber();
     StoreMaxNoteNumber();
+    const LONG n = note.NoteNumber;
     DisposeObject(&note);
     Notes.countOut();
+    // The versions went into the trash with the note; the next note of this number starts afresh.
+    DropHistory(n);
 }
 
 std::optional<MRESULT> RunNoteCommand(NoteRecord& note, USHORT id) {

@@ -19,6 +19,7 @@
 #include "store/StorageWarning.h"
 #include "store/StoreSwitch.h"
 #include "store/TextStores.h"
+#include "store/Versions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -342,6 +343,8 @@ void LoadNote(NoteRecord& note) {
     // Built under the number of a stored text it cannot read (a request named the number): what
     // is stored there stays untouched.
     note.TextNotLoaded = textProblem(note.NoteNumber, fileState(note.NoteNumber)) != NO_ERROR;
+    // A new note: versions left under its number (a kill during a delete) are not its own.
+    if (!inProfile && !inFile && !appExists(note.NoteNumber)) DropHistory(note.NoteNumber);
     if (inProfile || inFile) {
         RestoreNotePos(note);
         loadText(note, inProfile, inFile);

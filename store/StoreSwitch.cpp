@@ -13,6 +13,7 @@
 #include "store/Settings.h"
 #include "store/StorageWarning.h"
 #include "store/TextStores.h"
+#include "store/Versions.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -61,6 +62,8 @@ void RewriteAllTexts() {
         LONG length = 0;
         if (!QueryEditorLength(note->EditWindow, length) || length == 0) continue;
         if (SaveToIni && !keepFullText(*note, kept)) continue;
+        // The whole text as it stood, also what the profile store would cut.
+        KeepVersion(n, ExportEditorText(note->EditWindow, MLFIE_NOTRANS));
         note->TextChanged = true;
         SaveNote(*note);
         if (!note->TextChanged) written.push_back(n);

@@ -9,6 +9,8 @@
 #include "platform/text/Utf8.h"
 #include "platform/win/Controls.h"
 #include "store/NoteNames.h"
+#include "store/Trash.h"
+#include "store/Versions.h"
 
 #include <algorithm>
 #include <memory>
@@ -61,6 +63,7 @@ bool keepsUnloadedText(const NoteRecord& note) {
 }
 
 void removeStoredData(const NoteRecord& note) {
+    TrashStoredNote(note.NoteNumber);
     DosDelete(ownFile(note).c_str());
     PrfWriteProfileData(Profile, appOf(note).c_str(), nullptr, nullptr, 0);
 }
@@ -129,6 +132,15 @@ bool TextFileStored(const std::string& path) {
 
 namespace {
 
+std::string storedProfileText(const NoteRecord& note) {
+    ULONG size = 0;
+    PrfQueryProfileSize(Profile, appOf(note).c_str(), "NoteText", &size);
+    std::string bytes(size, '\0');
+    PrfQueryProfileData(Profile, appOf(note).c_str(), "NoteText", bytes.data(), &size);
+    bytes.resize(size);
+    return bytes;
+}
+
 // What a save comes to before any text is written, in either store: nothing stands in the way
 // of writing (nullopt), the editor is gone, or it is empty and the stored note goes.
 std::optional<TextSaveResult> saveWithoutText(NoteRecord& note) {
@@ -147,6 +159,7 @@ TextSaveResult SaveNoteTextToProfile(NoteRecord& note) {
     if (!note.TextChanged) return TextSaveResult::Written;
     std::string text = ExportEditorText(note.EditWindow, MLFIE_NOTRANS);
     text.resize(utf8::fitPrefix(text, static_cast<std::size_t>(ProfileTextLimit)));
+    KeepReplacedText(note.NoteNumber, storedProfileText(note), text);
     if (!PrfWriteProfileData(Profile, appOf(note).c_str(), "NoteText", text.data(),
                              static_cast<ULONG>(text.size())))
         return TextSaveResult::Failed;
@@ -164,6 +177,11 @@ TextSaveResult SaveNoteTextToFile(NoteRecord& note, const std::string& fileName)
         return TextSaveResult::Failed;
     const std::string text = ExportEditorText(note.EditWindow, MLFIE_CFTEXT);
     const std::string path = ProgramDirectory + fileName;
+    if (ownName) {
+        std::string stored;
+        if (!RegularFileExists(path) || !ReadWholeFile(path, stored)) stored.clear();
+        KeepReplacedText(note.NoteNumber, stored, text);
+    }
     if (DosReplaceFile(path.c_str(), text.data(), static_cast<ULONG>(text.size())) != NO_ERROR)
         return TextSaveResult::Failed;
     // An export under another name leaves the note's own file to be written at its next save.

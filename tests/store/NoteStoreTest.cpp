@@ -553,7 +553,7 @@ TEST_F(NoteStore, ADamagedOrEmptiedProfileLeavesTheNotesInTheirFilesToBeLoaded) 
         SCOPED_TRACE(profile.empty() ? "empty" : "garbage");
         discardNotes();
         for (const auto& entry : fs::directory_iterator(directory))
-            fs::remove(entry.path());
+            fs::remove_all(entry.path());
         writeFile(file(3), "three");
         writeFile(file(7), "seven");
         writeFile(directory / "NOTE07", "not a note name");

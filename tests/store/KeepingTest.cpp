@@ -1,0 +1,226 @@
+// Nothing a user wrote is gone at once: deleted notes wait in the trash, and each note keeps its
+// earlier texts, in both stores and through a restart.
+#include "tests/note/NoteFixture.h"
+
+#include "control/ControlBlock.h"
+#include "core/HandOver.h"
+#include "note/NoteAppearance.h"
+#include "note/NoteCommands.h"
+#include "platform/prf/Prf.h"
+#include "store/Keeping.h"
+#include "store/NoteNames.h"
+#include "store/StoreSwitch.h"
+#include "store/Trash.h"
+#include "store/Versions.h"
+#include "tests/support/FileText.h"
+
+#include <functional>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::time_t fakeNow = 0;
+std::time_t fakeClock() {
+    return fakeNow;
+}
+
+class Keeping : public NoteFixture, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        NoteFixture::SetUp();
+        SaveToIni = GetParam();
+        fakeNow = 1'800'000'000;
+        KeepingClock = fakeClock;
+    }
+    void TearDown() override {
+        KeepingClock = [] { return std::time(nullptr); };
+        NoteFixture::TearDown();
+    }
+
+    static std::string text(const NoteRecord* note) { return windowText(note->EditWindow); }
+    static bool appExists(LONG n) {
+        ULONG size = 0;
+        return PrfQueryProfileSize(Profile, NoteAppName(n).c_str(), nullptr, &size) && size > 0;
+    }
+    static NoteRecord* saved(LONG n, const std::string& words) {
+        NoteRecord* note = GetNote(n) ? GetNote(n) : build(n);
+        type(note, words);
+        note->TextChanged = true;
+        SaveNote(*note);
+        return note;
+    }
+    static void setText(NoteRecord* note, const std::string& words) {
+        ClearText(*note);
+        type(note, words);
+        note->TextChanged = true;
+        SaveNote(*note);
+    }
+    static std::vector<std::string> versionTexts(LONG n) {
+        std::vector<std::string> texts;
+        for (const NoteVersion& version : NoteVersions(n))
+            texts.push_back(version.text);
+        return texts;
+    }
+};
+
+TEST_P(Keeping, ADeletedNoteComesBackUnderItsNumberOrTheLowestFreeOne) {
+    NoteRecord* note = saved(3, "three\nand more");
+    const RGBColor back{10, 20, 30};
+    WinSetPresParam(note->EditWindow, PP_BACKGROUNDCOLOR, sizeof back, &back);
+    SaveNote(*note);
+    type(note, ", last words");
+    note->TextChanged = true;
+    DeleteNote(*note);
+    ASSERT_FALSE(NoteExists(3));
+    EXPECT_FALSE(appExists(3));
+
+    std::vector<TrashEntry> trash = TrashEntries();
+    ASSERT_EQ(trash.size(), 1u);
+    EXPECT_EQ(trash[0].number, 3);
+    EXPECT_EQ(trash[0].deleted, fakeNow);
+    EXPECT_EQ(trash[0].headline, "three");
+    EXPECT_EQ(RestoreFromTrash(trash[0].id), 3) << "its number is free";
+    ASSERT_TRUE(NoteExists(3));
+    EXPECT_EQ(text(GetNote(3)), "three\nand more, last words");
+    EXPECT_FALSE(GetNote(3)->UsesStandardBack) << "its keys came back with it";
+    EXPECT_TRUE(TrashEntries().empty());
+
+    DeleteNote(*GetNote(3));
+    build(3);
+    build(1);
+    trash = TrashEntries();
+    ASSERT_EQ(trash.size(), 1u);
+    EXPECT_EQ(RestoreFromTrash(trash[0].id), 2) << "3 is taken: the lowest free number";
+    EXPECT_EQ(text(GetNote(2)), "three\nand more, last words");
+    EXPECT_EQ(RestoreFromTrash(trash[0].id), 0) << "restored once only";
+}
+
+// Each way a text can go: Close & Delete (also a remote delete and a move dragged out), emptied
+// by hand and saved, and the remote EMPTY.
+TEST_P(Keeping, EveryDeletionKeepsTheTextInTheTrash) {
+    ControlBlock block{};
+    TheControlBlock = &block;
+    const std::vector<std::pair<const char*, std::function<void(NoteRecord*)>>> paths{
+        {"delete", [](NoteRecord* note) { DeleteNote(*note); }},
+        {"emptied by hand", [](NoteRecord* note) { setText(note, ""); }},
+        {"EMPTY",
+         [](NoteRecord* note) {
+             BeginHandOver();
+             WinSendMsg(note->ClientWindow, WMU_EMPTYNOTE, MPFROMLONG(note->NoteNumber), 0);
+             drainQueue();
+             SaveNote(*note);
+         }},
+    };
+    LONG n = 0;
+    for (const auto& [name, remove] : paths) {
+        SCOPED_TRACE(name);
+        NoteRecord* note = saved(++n, std::string("text of ") + name);
+        remove(note);
+        EXPECT_FALSE(appExists(n));
+        const std::vector<TrashEntry> trash = TrashEntries();
+        ASSERT_EQ(trash.size(), static_cast<std::size_t>(n));
+        EXPECT_EQ(trash[0].number, n) << "newest first";
+        EXPECT_EQ(TrashedText(trash[0].id), std::string("text of ") + name);
+    }
+    TheControlBlock = nullptr;
+    // The emptied notes live on: what they held is also their newest version.
+    EXPECT_EQ(versionTexts(3), std::vector<std::string>{"text of EMPTY"});
+}
+
+TEST_P(Keeping, TheTrashKeepsThirtyDaysAndTwoHundredNotes) {
+    NoteRecord* note = saved(1, "oldest");
+    DeleteNote(*note);
+    fakeNow += 24 * 60 * 60;
+    for (int i = 0; i < 200; ++i) {
+        note = saved(1, "note " + std::to_string(i));
+        DeleteNote(*note);
+        ++fakeNow;
+    }
+    std::vector<TrashEntry> trash = TrashEntries();
+    ASSERT_EQ(trash.size(), TrashLimit);
+    EXPECT_EQ(trash.front().headline, "note 199");
+    EXPECT_EQ(trash.back().headline, "note 0") << "the 201st went";
+
+    fakeNow = trash.back().deleted + TrashSeconds;
+    EXPECT_EQ(TrashEntries().size(), TrashLimit) << "thirty days exactly still kept";
+    fakeNow += 2;
+    EXPECT_EQ(TrashEntries().size(), TrashLimit - 2);
+}
+
+TEST(VersionRule, ATextIsKeptWhenItHadStoodLongOrMoreThanALineChanged) {
+    struct Case {
+        const char* before;
+        const char* after;
+        std::time_t age;
+        bool kept;
+    } cases[] = {
+        {"a\nb\nc", "a\nB\nc", 60, false},      // one line edited
+        {"a\nb\nc", "a\nb\nc\nd", 60, false},   // one line added
+        {"a\nb\nc", "a\nc", 60, false},         // one line removed
+        {"a\nb\nc", "a\nX\nY", 60, true},       // two lines changed
+        {"a\nb\nc", "", 60, true},              // all gone
+        {"a\nb\nc", "a\nB\nc", 11 * 60, true},  // stood more than ten minutes
+        {"a\nb\nc", "a\nB\nc", 10 * 60, false}, // ten minutes exactly
+        {"", "new text\nmore", 11 * 60, false}, // nothing to keep
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WorthKeeping(c.before, c.after, c.age), c.kept)
+            << c.before << " -> " << c.after << " " << c.age;
+}
+
+TEST_P(Keeping, EditsKeepEarlierTextsAndARestoreKeepsTheOneItReplaces) {
+    NoteRecord* note = saved(1, "first\n");
+    setText(note, "first\nsecond");
+    setText(note, "first\nsecond!");
+    EXPECT_TRUE(versionTexts(1).empty()) << "quick changes of one line keep none";
+    fakeNow += VersionQuietSeconds + 1;
+    setText(note, "first\nsecond!!");
+    setText(note, "other\nwords\nentirely");
+    EXPECT_EQ(versionTexts(1), (std::vector<std::string>{"first\nsecond!", "first\nsecond!!"}));
+
+    RestoreVersion(*note, NoteVersions(1)[0]);
+    EXPECT_EQ(text(note), "first\nsecond!");
+    EXPECT_EQ(versionTexts(1).back(), "other\nwords\nentirely");
+    EXPECT_EQ(versionTexts(1).size(), 3u);
+
+    for (int i = 0; i < 30; ++i) {
+        fakeNow += VersionQuietSeconds + 1;
+        setText(note, "version " + std::to_string(i) + "\nline\nline");
+    }
+    const std::vector<std::string> texts = versionTexts(1);
+    ASSERT_EQ(texts.size(), VersionLimit);
+    EXPECT_EQ(texts.back(), "version 28\nline\nline");
+}
+
+TEST_P(Keeping, VersionsGoAndComeBackWithTheNoteAndANewNoteStartsWithout) {
+    NoteRecord* note = saved(1, "one\n");
+    setText(note, "two\nlines");
+    ASSERT_EQ(versionTexts(1).size(), 1u);
+    DeleteNote(*note);
+    EXPECT_TRUE(versionTexts(1).empty());
+    note = saved(1, "a new note one");
+    setText(note, "its\nown");
+    EXPECT_EQ(versionTexts(1), std::vector<std::string>{"a new note one"});
+    DeleteNote(*note);
+    const std::vector<TrashEntry> trash = TrashEntries();
+    ASSERT_EQ(trash.size(), 2u);
+    ASSERT_EQ(RestoreFromTrash(trash[1].id), 1);
+    EXPECT_EQ(versionTexts(1), (std::vector<std::string>{"one\n", "two\nlines"}));
+}
+
+// From files to the profile the text is cut at 32 767 bytes: the version holds all of it.
+TEST_P(Keeping, AStoreSwitchKeepsTheWholeTextAsAVersion) {
+    std::string whole(SaveToIni ? 100 : 40000, 'x');
+    whole.replace(0, 5, "long\n");
+    saved(1, whole);
+    WinTestSetMessageBoxAnswers({MBID_OK});
+    SaveToIni = !SaveToIni;
+    RewriteAllTexts();
+    EXPECT_EQ(versionTexts(1).back(), whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, Keeping, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Profile" : "Files"; });
+
+} // namespace
