@@ -1,6 +1,6 @@
 #include "aux/TrayMenu.h"
 
-#include "control/ControlBlock.h"
+#include "protocol/ControlBlock.h"
 
 #include "core/Framework.h"
 #include "core/Globals.h"
