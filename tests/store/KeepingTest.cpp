@@ -2,11 +2,11 @@
 // earlier texts, in both stores and through a restart.
 #include "tests/note/NoteFixture.h"
 
-#include "control/ControlBlock.h"
 #include "core/HandOver.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteCommands.h"
 #include "platform/prf/Prf.h"
+#include "protocol/ControlBlock.h"
 #include "store/Keeping.h"
 #include "store/NoteNames.h"
 #include "store/StoreSwitch.h"
