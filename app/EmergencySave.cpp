@@ -2,7 +2,7 @@
 
 #include "core/Globals.h"
 #include "core/NoteTable.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/prf/Prf.h"
 #include "store/NoteStore.h"
 #include "store/RescueCopies.h"

@@ -1,5 +1,6 @@
 #include "app/NoteApplication.h"
 
+#include "aux/DesktopLinks.h"
 #include "aux/NewNoteWindow.h"
 #include "aux/NoteListWindow.h"
 #include "aux/TrayMenu.h"
@@ -7,7 +8,7 @@
 #include "core/Globals.h"
 #include "core/Locks.h"
 #include "core/NoteTable.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
 #include "platform/res/Res.h"
@@ -27,6 +28,7 @@ void NoteApplication::Init() {
     readDesktopSize();
     openProfile();
     ReadGlobalSettings();
+    InstallDesktopLinks();
     NewNoteWindowObject = MakeObject<NewNoteWindow>();
     InstallTrayMenu();
     LoadAllNotes();

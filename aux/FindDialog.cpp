@@ -8,7 +8,7 @@
 #include "core/ProfileRoutines.h"
 #include "core/Strings.h"
 #include "note/NoteAppearance.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "note/NoteAppearance.h"
 #include "note/NoteCommands.h"
 #include "note/NoteIds.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 #include "store/NoteStore.h"
 #include "store/Settings.h"
@@ -291,7 +291,7 @@ NoteRecord* ListDragDrop::createDroppedNote() {
         return nullptr;
     }
     const LONG n = Notes.lowestFreeNumber();
-    NoteRecord* note = MakeObject<NoteRecord>(n);
+    NoteRecord* note = MakeObject<NoteWindow>(n);
     list_.AddNoteLine(n, NoteName(n));
     return note;
 }

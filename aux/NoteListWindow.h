@@ -5,7 +5,7 @@
 
 #include "aux/ListDragDrop.h"
 #include "core/Framework.h"
-#include "note/NotesListLink.h"
+#include "core/NotesListLink.h"
 
 #include <memory>
 #include <string>

@@ -5,7 +5,7 @@
 #include "core/Strings.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteIds.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 #include "platform/text/Utf8.h"
 #include "store/NoteNames.h"

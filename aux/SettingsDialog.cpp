@@ -7,7 +7,7 @@
 #include "core/Strings.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteIds.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 #include "resources/settings"
 #include "store/NoteStore.h"

@@ -4,7 +4,7 @@
 #include "core/NoteTable.h"
 #include "core/Strings.h"
 #include "note/NoteIds.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/win/Win.h"
 
 void ShowAllNotesWindow::Init() {

@@ -8,7 +8,7 @@
 #include "core/Strings.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteIds.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/res/Templates.h"
 #include "platform/win/Menus.h"
 #include "platform/win/TrayMenu.h"

@@ -3,10 +3,10 @@
 #include "core/Globals.h"
 #include "core/HandOver.h"
 #include "core/NoteTable.h"
+#include "core/NotesListLink.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteCommands.h"
-#include "note/NoteRecord.h"
-#include "note/NotesListLink.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 #include "protocol/ControlBlock.h"
 #include "store/NoteStore.h"
@@ -18,7 +18,7 @@ namespace {
 bool createNote(LONG n) {
     if (n < 1 || n > NoteNumberLimit || NoteExists(n) || NoteCount >= NoteNumberLimit) return false;
     const HWND focus = WinQueryFocus(HWND_DESKTOP);
-    MakeObject<NoteRecord>(n);
+    MakeObject<NoteWindow>(n);
     WinSetFocus(HWND_DESKTOP, focus);
     if (NotesListLink* list = NotesList()) list->AddNoteLine(n, NoteName(n));
     return true;

@@ -1,10 +1,10 @@
 #include "note/NoteAppearance.h"
 
 #include "core/Globals.h"
+#include "core/NotesListLink.h"
 #include "core/Strings.h"
 #include "note/NoteIds.h"
-#include "note/NoteRecord.h"
-#include "note/NotesListLink.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 #include "platform/gpi/Gpi.h"
 #include "platform/text/Utf8.h"

@@ -1,17 +1,15 @@
 #include "note/NoteCommands.h"
 
-#include "aux/FindDialog.h"
-#include "aux/PrintDialog.h"
-#include "aux/SettingsDialog.h"
+#include "core/DesktopLinks.h"
 #include "core/Globals.h"
 #include "core/Locks.h"
 #include "core/NoteTable.h"
+#include "core/NotesListLink.h"
 #include "core/ProfileRoutines.h"
 #include "core/Strings.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteIds.h"
-#include "note/NoteRecord.h"
-#include "note/NotesListLink.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 #include "store/NoteStore.h"
 #include "store/Settings.h"
@@ -129,7 +127,7 @@ LONG NewNote(NoteRecord& from) {
         return 0;
     }
     const LONG n = Notes.lowestFreeNumber();
-    const NoteRecord* note = MakeObject<NoteRecord>(n);
+    const NoteRecord* note = MakeObject<NoteWindow>(n);
     const POINTL at = CascadedPosition(origin, CascadeOffset, DesktopWidth, DesktopHeight);
     WinSetWindowPos(note->FrameWindow, HWND_TOP, at.x, at.y, origin.cx, origin.cy, SWP_MOVE | SWP_SIZE);
     WinShowWindow(note->FrameWindow, note->ShowState);
@@ -172,9 +170,9 @@ std::optional<MRESULT> RunNoteCommand(NoteRecord& note, USHORT id) {
     case IDM_MAXIMIZE: setFrameState(note, SWP_MAXIMIZE); break;
     case IDM_RESTORE: setFrameState(note, SWP_RESTORE); break;
     case IDM_SIZE: trackFrame(note, TF_TOP | TF_RIGHT); break;
-    case IDM_FIND: OpenFindDialog(note.NoteNumber); break;
-    case IDM_SETTINGS: RunSettingsDialog(note); break;
-    case IDM_PRINT: RunPrintDialog(note); break;
+    case IDM_FIND: OpenFindDialogFrom(note.NoteNumber); break;
+    case IDM_SETTINGS: OpenSettingsDialogFor(note); break;
+    case IDM_PRINT: OpenPrintDialogFor(note); break;
     case IDM_BESTSIZE: BestSize(note); break;
     case IDM_NOTESLIST: presentNotesList(); break;
     default: return std::nullopt;

@@ -6,7 +6,6 @@
 
 inline constexpr ULONG NoteResourceId = 11000; // icon and accelerator table of every note frame
 inline constexpr ULONG NoteEditId = 100;       // the edit control inside the frame
-inline constexpr LONG ProfileTextLimit = 32767;
 
 // Menus of the resource set.
 inline constexpr ULONG MENU_POPUP = 1;         // context menu of a note with a title bar

@@ -4,13 +4,13 @@
 #include "core/Globals.h"
 #include "core/Locks.h"
 #include "core/NoteTable.h"
+#include "core/NotesListLink.h"
 #include "core/Strings.h"
 #include "note/HandOvers.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteCommands.h"
 #include "note/NoteIds.h"
-#include "note/NoteRecord.h"
-#include "note/NotesListLink.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 #include "protocol/ControlBlock.h"
 #include "store/NoteStore.h"
@@ -43,7 +43,7 @@ void createEmptyNote() {
     RequestMutexServingHandOvers(NotesMutex);
     if (NoteCount < NoteNumberLimit) {
         const LONG n = Notes.lowestFreeNumber();
-        const NoteRecord* note = MakeObject<NoteRecord>(n);
+        const NoteRecord* note = MakeObject<NoteWindow>(n);
         WinShowWindow(note->FrameWindow, note->ShowState);
         if (NotesListLink* list = NotesList()) list->AddNoteLine(n, NoteName(n));
     }
@@ -71,7 +71,7 @@ std::string FocusTitle(const NoteRecord& note) {
     return date.empty() ? date : NoteName(note) + " - " + LoadResString(IDS_CREATED) + date;
 }
 
-MRESULT NoteRecord::WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+MRESULT NoteWindow::WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
     case WM_SIZE: FitEditToClient(*this); break;
     case WM_DESTROY: SaveNote(*this); break;
@@ -101,12 +101,12 @@ MRESULT NoteRecord::WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 }
 
 // A save follows shortly after typing stops, so that a crash loses little.
-void NoteRecord::textChanged() {
+void NoteWindow::textChanged() {
     TextChanged = true;
     ScheduleNoteSave(*this);
 }
 
-void NoteRecord::focusChanged(bool gained) {
+void NoteWindow::focusChanged(bool gained) {
     // Focus moves into a note while it is built, before it has a number to store anything under.
     if (NoteNumber == 0) return;
     if (gained) {
@@ -126,7 +126,7 @@ void NoteRecord::focusChanged(bool gained) {
 
 // Only a yes deletes. The question and the wait for NotesMutex let other messages through: a
 // remote delete or a reload may dispose the note meanwhile, and a second close is ignored.
-MRESULT NoteRecord::close() {
+MRESULT NoteWindow::close() {
     if (closing_) return 0;
     closing_ = true;
     const NoteGuard guard(*this);
@@ -147,7 +147,7 @@ MRESULT NoteRecord::close() {
     return 0;
 }
 
-bool NoteRecord::confirmDelete() {
+bool NoteWindow::confirmDelete() {
     const bool ask =
         ConfirmNoteClose == 0 ||
         (ConfirmNoteClose == 1 && LONGFROMMR(WinSendMsg(EditWindow, MLM_QUERYTEXTLENGTH, 0, 0)) > 0);
@@ -155,7 +155,7 @@ bool NoteRecord::confirmDelete() {
                             NoteName(*this) + LoadResString(IDS_CONFIRM_DELETE_TITLE));
 }
 
-void NoteRecord::showPopupMenu(MPARAM position) {
+void NoteWindow::showPopupMenu(MPARAM position) {
     // A second request while a menu is up replaces it; the first would be left behind.
     if (PopupMenu) WinDestroyWindow(PopupMenu);
     PopupMenu = WinLoadMenu(FrameWindow, LanguageModule, HasTitleBar ? MENU_POPUP : MENU_POPUP_NOTITLE);
@@ -169,13 +169,13 @@ void NoteRecord::showPopupMenu(MPARAM position) {
                  pointCoordinate(SHORT2FROMMP(position)), 0, PopupOptions);
 }
 
-void NoteRecord::menuEnded(HWND menu) {
+void NoteWindow::menuEnded(HWND menu) {
     if (!PopupMenu || PopupMenu != menu) return;
     WinDestroyWindow(PopupMenu);
     PopupMenu = NULLHANDLE;
 }
 
-MRESULT NoteRecord::command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
+MRESULT NoteWindow::command(HWND hwnd, MPARAM mp1, MPARAM mp2) {
     if (const std::optional<MRESULT> result = RunNoteCommand(*this, SHORT1FROMMP(mp1))) return *result;
     return WinDefWindowProc(hwnd, WM_COMMAND, mp1, mp2);
 }

@@ -1,14 +1,13 @@
 #include "store/NoteStore.h"
 
-#include "aux/ShowAllNotesWindow.h"
+#include "core/DesktopLinks.h"
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/Locks.h"
+#include "core/NoteRecord.h"
 #include "core/NoteTable.h"
+#include "core/NotesListLink.h"
 #include "core/ProfileRoutines.h"
-#include "note/NoteIds.h"
-#include "note/NoteRecord.h"
-#include "note/NotesListLink.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
 #include "platform/win/Controls.h"
@@ -239,7 +238,7 @@ void restorePlace(HWND window, PCSZ app, PCSZ key) {
 }
 
 void buildNote(LONG n, NoteRecord*& last) {
-    last = MakeObject<NoteRecord>(n);
+    last = BuildNote(n);
     WinShowWindow(last->FrameWindow, last->ShowState);
 }
 
@@ -353,10 +352,7 @@ void LoadNote(NoteRecord& note) {
     loadColor(note, "Color", PP_BACKGROUNDCOLOR, note.UsesStandardBack);
     loadColor(note, "TextColor", PP_FOREGROUNDCOLOR, note.UsesStandardText);
     readFlag(note, "WordWrap", note.WordWrap);
-    WinSendMsg(note.EditWindow, MLM_SETWRAP, MPFROMLONG(note.WordWrap), MPVOID);
-    CheckMenuItem(note.NoteMenu, IDM_WORDWRAP, note.WordWrap);
     readFlag(note, "TitleBar", note.HasTitleBar);
-    CheckMenuItem(note.NoteMenu, IDM_TITLEBAR, note.HasTitleBar);
     note.ShowState = ReadYesNo(Profile, app.c_str(), "ShowState", true);
     const std::string date = ReadCreationDate(note);
     if (!date.empty()) note.CreationDate = date;
@@ -379,7 +375,7 @@ void LoadAllNotes() {
     // The stored bound keeps covering the notes held back, for the start that can read them.
     for (const UnreadableNote& note : unreadable)
         MaxNoteNumber = std::max(MaxNoteNumber, note.number);
-    if (NotesInWindowList) RecreateShowAllNotesWindow();
+    if (NotesInWindowList) RecreateShowAllNotes();
     SWP titleBar{};
     WinQueryWindowPos(last->TitleBarWindow, &titleBar);
     CascadeOffset = titleBar.cy / 2;

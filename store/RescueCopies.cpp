@@ -2,9 +2,8 @@
 
 #include "core/Framework.h"
 #include "core/Globals.h"
+#include "core/NoteRecord.h"
 #include "core/NoteTable.h"
-#include "note/NoteIds.h"
-#include "note/NoteRecord.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
 #include "platform/text/Utf8.h"
@@ -171,7 +170,7 @@ void replaceText(NoteRecord& note, const std::string& bytes) {
 }
 
 NoteRecord* buildNote(LONG n, NoteRecord*& last) {
-    last = MakeObject<NoteRecord>(n);
+    last = BuildNote(n);
     WinShowWindow(last->FrameWindow, last->ShowState);
     return last;
 }

@@ -1,10 +1,9 @@
 #include "store/StoreSwitch.h"
 
 #include "core/Globals.h"
+#include "core/NoteRecord.h"
 #include "core/NoteTable.h"
 #include "core/ProfileRoutines.h"
-#include "note/NoteIds.h"
-#include "note/NoteRecord.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
 #include "platform/win/Controls.h"

@@ -2,8 +2,7 @@
 
 #include "core/Framework.h"
 #include "core/Globals.h"
-#include "note/NoteIds.h"
-#include "note/NoteRecord.h"
+#include "core/NoteRecord.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
 #include "platform/text/Utf8.h"

@@ -4,7 +4,7 @@
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/NoteTable.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 #include "protocol/ControlBlock.h"
 #include "tests/support/PumpUntil.h"
@@ -55,7 +55,7 @@ protected:
     // Notes 1, 5 and 9 with the bound above the highest, so that it must be counted down.
     static void makeNotes() {
         for (LONG n : {1, 5, 9})
-            NoteProc = WinSubclassWindow(MakeObject<NoteRecord>(n)->ClientWindow, RecordingProc);
+            NoteProc = WinSubclassWindow(MakeObject<NoteWindow>(n)->ClientWindow, RecordingProc);
         MaxNoteNumber = 12;
     }
     // As the Window List does it; the focus was elsewhere (a new note takes it).

@@ -7,7 +7,7 @@
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/NoteTable.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 #include "platform/dos/UserObject.h"
 #include "platform/text/Utf8.h"
@@ -44,7 +44,7 @@ void setUpOnce() {
     DesktopWidth = 1024;
     DesktopHeight = 768;
     for (LONG n : NoteNumbers)
-        MakeObject<NoteRecord>(n);
+        MakeObject<NoteWindow>(n);
 }
 
 void check(bool condition) {

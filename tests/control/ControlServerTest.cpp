@@ -9,7 +9,7 @@
 #include "core/HandOver.h"
 #include "core/Locks.h"
 #include "core/NoteTable.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 #include "protocol/ControlBlock.h"
 #include "tests/support/CalledFrom.h"
@@ -33,7 +33,7 @@ namespace {
 
 // A real note, at a known place.
 NoteRecord* makeNote(LONG n) {
-    NoteRecord* note = MakeObject<NoteRecord>(n);
+    NoteRecord* note = MakeObject<NoteWindow>(n);
     WinSetWindowPos(note->FrameWindow, NULLHANDLE, 100, 50, 300, 200, SWP_MOVE | SWP_SIZE);
     return note;
 }

@@ -1,8 +1,8 @@
 // The note commands as WM_COMMAND reaching a note: new note with its number and its place,
 // the note limit, word wrap, hiding and showing, exit, and the commands of other windows.
 #include "note/NoteCommands.h"
+#include "core/NotesListLink.h"
 #include "note/NoteAppearance.h"
-#include "note/NotesListLink.h"
 #include "tests/note/NoteFixture.h"
 
 namespace {

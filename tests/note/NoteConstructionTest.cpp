@@ -57,7 +57,7 @@ TEST_F(NoteConstruction, ANoteIsOneSixthOfTheDesktopInvisibleAndNumbered) {
               std::vector<LONG>({client.x, client.y, client.cx, client.cy}));
     EXPECT_EQ(WinQueryWindowULong(note->EditWindow, QWL_STYLE) & (MLS_VSCROLL | MLS_HSCROLL), 0u);
 
-    MakeObject<NoteRecord>(1);
+    MakeObject<NoteWindow>(1);
     EXPECT_EQ(MaxNoteNumber, 3) << "a lower number leaves the bound";
     EXPECT_EQ(NoteCount, 2);
 }

@@ -7,7 +7,7 @@
 #include "core/Globals.h"
 #include "core/NoteTable.h"
 #include "note/NoteIds.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 #include "platform/win/TestHooks.h"
 #include "store/NoteStore.h"
@@ -74,10 +74,10 @@ protected:
     static std::vector<NoteRecord*> build(std::initializer_list<LONG> numbers) {
         std::vector<NoteRecord*> built;
         for (LONG n : numbers)
-            built.push_back(MakeObject<NoteRecord>(n));
+            built.push_back(MakeObject<NoteWindow>(n));
         return built;
     }
-    static NoteRecord* build(LONG n) { return MakeObject<NoteRecord>(n); }
+    static NoteRecord* build(LONG n) { return MakeObject<NoteWindow>(n); }
 
     static MRESULT command(const NoteRecord* note, USHORT id) {
         return WinSendMsg(note->ClientWindow, WM_COMMAND, MPFROMSHORT(id), MPFROM2SHORT(CMDSRC_MENU, FALSE));

@@ -1,8 +1,8 @@
 // A note's window procedure driven by messages: focus, close and delete with their questions,
 // the pop-up menu, change tracking, the subclassed edit control and frame, the handed-over work.
 #include "core/HandOver.h"
+#include "core/NotesListLink.h"
 #include "note/NoteAppearance.h"
-#include "note/NotesListLink.h"
 #include "protocol/ControlBlock.h"
 #include "tests/note/NoteFixture.h"
 
@@ -239,7 +239,7 @@ TEST_F(NoteWindowProc, TheEmptyNoteAfterTheLastTakesTheLowestFreeNumber) {
     // While the question is up, a drop makes note 1.
     scripter->later([] {
         const HWND box = questionUp();
-        MakeObject<NoteRecord>(1);
+        MakeObject<NoteWindow>(1);
         WinDismissDlg(box, MBID_NO);
     });
     WinSendMsg(only->ClientWindow, WM_CLOSE, 0, 0);

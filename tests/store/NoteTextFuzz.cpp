@@ -3,7 +3,7 @@
 // at most 32 767 bytes). Input: byte 0 chooses the store (bit 0 set: the profile); the rest are
 // the stored bytes, UTF-8 or code page 850. What comes out must be valid UTF-8 in its store's
 // line-end form, within the limit, and read back to itself.
-#include "note/NoteIds.h"
+#include "core/NoteRecord.h"
 #include "platform/Pm.h"
 #include "platform/text/Utf8.h"
 #include "store/TextStores.h"

@@ -1,15 +1,14 @@
-// A note: its record in the note table, which is at the same time the window object of its
-// frame ("NoteWindow"). The record owns the note's windows and carries the note's state.
+// A note's window: the frame, the system menu's additions and the edit control built on the
+// note's record, and the window procedure with the note's commands.
 #pragma once
 
-#include "core/Framework.h"
+#include "core/NoteRecord.h"
 
-#include <memory>
 #include <string>
 
-class NoteRecord : public WindowObject {
+class NoteWindow final : public NoteRecord {
 public:
-    NoteRecord() = default;
+    NoteWindow() = default;
     // Builds note n, invisible. The caller made sure that slot n is empty and that fewer than
     // 9999 notes exist, and holds NotesMutex (or the control server holds it on its behalf).
     void Init(LONG n);
@@ -20,32 +19,7 @@ public:
     MRESULT WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) override;
     void CreateWindow() override;
 
-    LONG NoteNumber = 0; // 1 to 9999; 0 until the windows exist
-    HWND EditWindow = NULLHANDLE;
-    HWND SysMenuWindow = NULLHANDLE;
-    HWND MinMaxWindow = NULLHANDLE;
-    HWND TitleBarWindow = NULLHANDLE;
-    HWND NoteMenu = NULLHANDLE;  // the system menu's pull-down with the note's commands
-    HWND PopupMenu = NULLHANDLE; // the context menu while it is shown
-    bool ShowState = false;      // shown once built; saving takes the frame's visibility instead
-    bool HasTitleBar = false;
-    bool WordWrap = false;
-    bool UsesStandardFont = false;
-    bool UsesStandardBack = false;
-    bool UsesStandardText = false;
-    bool TextChanged = false; // the text was edited since it was last written
-    // Kept by the store, so that a moment of emptiness, which removes the stored data, does not
-    // lose them: every save of a non-empty note writes them again.
-    std::string CreationDate;
-    // The stored text could not be read: the empty editor is not an empty note, and its stored
-    // data stays until the user has given it a text.
-    bool TextNotLoaded = false;
-    // Disposal has saved the note for the last time; its windows are going.
-    bool Retired = false;
-
 private:
-    friend class NoteGuard;
-
     void initialState();
     void addSystemMenuItems();
     void addHideAllCascade();
@@ -61,20 +35,7 @@ private:
     void menuEnded(HWND menu);
     MRESULT command(HWND hwnd, MPARAM mp1, MPARAM mp2);
 
-    // Set once Done has begun; shared with the guards of handlers that run modal loops.
-    std::shared_ptr<bool> disposed_ = std::make_shared<bool>(false);
     bool closing_ = false; // a close is asking or waiting: another close is ignored
-};
-
-// Whether a note still exists after a wait or a modal loop, while which any message (a remote
-// delete, a second close) may have disposed it and freed its record.
-class NoteGuard {
-public:
-    explicit NoteGuard(const NoteRecord& note) : disposed_(note.disposed_) {}
-    bool gone() const { return *disposed_; }
-
-private:
-    std::shared_ptr<const bool> disposed_;
 };
 
 // The procedures every note's edit control and frame are subclassed with.

@@ -1,15 +1,15 @@
 // Building a note: its frame, the system-menu additions, the edit control over the client, the
 // subclassing, the standard look and the stored state; and taking it apart again.
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 
-#include "aux/ShowAllNotesWindow.h"
+#include "core/DesktopLinks.h"
 #include "core/Globals.h"
 #include "core/NoteTable.h"
+#include "core/NotesListLink.h"
 #include "core/ProfileRoutines.h"
 #include "core/Strings.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteIds.h"
-#include "note/NotesListLink.h"
 #include "platform/Pm.h"
 #include "store/NoteStore.h"
 #include "store/Settings.h"
@@ -22,6 +22,14 @@ HWND ProgramSubmenu = NULLHANDLE;
 namespace {
 
 constexpr PCSZ NoteClass = "NoteWindow";
+
+// The store builds notes through the record's builder: every program with the note windows
+// linked in builds them as NoteWindow.
+struct BuilderInstaller {
+    BuilderInstaller() {
+        InstallNoteBuilder([](LONG n) -> NoteRecord* { return MakeObject<NoteWindow>(n); });
+    }
+} builderInstaller;
 
 ULONG frameFlags() {
     const ULONG flags = FCF_TITLEBAR | FCF_SYSMENU | FCF_SIZEBORDER | FCF_HIDEMAX | FCF_ICON | FCF_ACCELTABLE;
@@ -67,7 +75,7 @@ void FitEditToClient(const NoteRecord& note) {
     WinSetWindowPos(note.EditWindow, HWND_TOP, 0, 0, client.cx, client.cy, SWP_SIZE);
 }
 
-void NoteRecord::Init(LONG n) {
+void NoteWindow::Init(LONG n) {
     SetNote(n, this);
     ResourceId = NoteResourceId;
     ResourceModule = LanguageModule;
@@ -76,7 +84,7 @@ void NoteRecord::Init(LONG n) {
     Notes.countIn(n);
     NoteNumber = n;
     // Its Window List entry follows those of all notes; a load puts it after the last one.
-    if (NotesInWindowList && NotesLoaded) RecreateShowAllNotesWindow();
+    if (NotesInWindowList && NotesLoaded) RecreateShowAllNotes();
     WinSetWindowPos(FrameWindow, NULLHANDLE, 0, 0, DesktopWidth / 6, DesktopHeight / 6, SWP_SIZE);
     RestoreFirstPos(*this);
     initialState();
@@ -85,12 +93,15 @@ void NoteRecord::Init(LONG n) {
     MinMaxWindow = WinWindowFromID(FrameWindow, FID_MINMAX);
     SysMenuWindow = WinWindowFromID(FrameWindow, FID_SYSMENU);
     LoadNote(*this);
+    WinSendMsg(EditWindow, MLM_SETWRAP, MPFROMLONG(WordWrap), MPVOID);
+    CheckMenuItem(NoteMenu, IDM_WORDWRAP, WordWrap);
+    CheckMenuItem(NoteMenu, IDM_TITLEBAR, HasTitleBar);
     applyTitleBarState();
     WriteYesNo(Profile, NoteAppName(*this).c_str(), "WordWrap", WordWrap);
     UpdateTitle(*this);
 }
 
-void NoteRecord::initialState() {
+void NoteWindow::initialState() {
     ShowState = false;
     HasTitleBar = !NewNotesHaveNoTitlebar;
     UsesStandardFont = true;
@@ -99,15 +110,15 @@ void NoteRecord::initialState() {
     TextChanged = false;
 }
 
-void NoteRecord::applyTitleBarState() {
+void NoteWindow::applyTitleBarState() {
     if (HasTitleBar) return;
     HideTitleBar(*this);
     WinSendMsg(FrameWindow, WM_UPDATEFRAME, MPFROMULONG(NoteFrameControls), 0);
     FitEditToClient(*this);
 }
 
-void NoteRecord::Done() {
-    *disposed_ = true;
+void NoteWindow::Done() {
+    markDisposed();
     SaveNoteForDisposal(*this);
     if (NotesListLink* list = NotesList()) list->RemoveNoteLine(NoteNumber);
     ClearNote(NoteNumber);
@@ -116,11 +127,11 @@ void NoteRecord::Done() {
     WindowObject::Done();
 }
 
-void NoteRecord::RegisterClass() {
+void NoteWindow::RegisterClass() {
     WinRegisterClass(AnchorBlock, NoteClass, CommonWindowProc, CS_SIZEREDRAW | CS_MOVENOTIFY, 4);
 }
 
-void NoteRecord::CreateWindow() {
+void NoteWindow::CreateWindow() {
     SysMenuWindow = WinWindowFromID(FrameWindow, FID_SYSMENU);
     NoteMenu = systemPullDown(SysMenuWindow);
     addSystemMenuItems();
@@ -139,7 +150,7 @@ void NoteRecord::CreateWindow() {
     WinSetFocus(HWND_DESKTOP, EditWindow);
 }
 
-void NoteRecord::addSystemMenuItems() {
+void NoteWindow::addSystemMenuItems() {
     addSeparator(ClientWindow);
     addItem(IDM_NEWNOTE, IDS_NEW_NOTE_ITEM, ClientWindow);
     addSeparator(ClientWindow);
@@ -155,19 +166,19 @@ void NoteRecord::addSystemMenuItems() {
 }
 
 // Choosing the cascade's item itself runs its default, Hide All.
-void NoteRecord::addHideAllCascade() {
+void NoteWindow::addHideAllCascade() {
     HideAllSubmenu = WinLoadMenu(NoteMenu, LanguageModule, MENU_HIDEALL);
     MakeConditionalCascade(HideAllSubmenu, IDM_HIDEALL);
     insertItem(NoteMenu, MIT_END, 0, HideAllSubmenu, LoadResString(IDS_HIDEALL_ITEM));
 }
 
-void NoteRecord::addProductSubmenu() {
+void NoteWindow::addProductSubmenu() {
     ProgramSubmenu = WinLoadMenu(NoteMenu, LanguageModule, MENU_PRODUCT);
     insertItem(NoteMenu, MIT_END, IDM_PRODUCTMENU, ProgramSubmenu, GlobalApp);
 }
 
 // A child of the frame lying over the client, which owns it and hears its notifications.
-void NoteRecord::createEditControl() {
+void NoteWindow::createEditControl() {
     SWP client{};
     WinQueryWindowPos(ClientWindow, &client);
     POINTL border{};

@@ -1,4 +1,4 @@
-#include "note/NotesListLink.h"
+#include "core/NotesListLink.h"
 
 #include "core/Framework.h"
 #include "core/Globals.h"

@@ -1,0 +1,26 @@
+// What the notes and the store ask of the windows beside the notes (aux/): the Show All Notes
+// launcher and the find, print and settings dialogs. Those windows sit above the notes, so they
+// install their entries here (InstallDesktopLinks in aux/DesktopLinks.h); an entry not installed
+// does nothing.
+#pragma once
+
+#include "platform/Types.h"
+
+class NoteRecord;
+
+struct DesktopLinks {
+    // Disposes the launcher if it exists and creates it anew, so that its Window List entry
+    // follows the notes' entries.
+    void (*recreateShowAllNotes)() = nullptr;
+    void (*openFindDialog)(LONG originNote) = nullptr;
+    void (*runPrintDialog)(NoteRecord& note) = nullptr;
+    void (*runSettingsDialog)(NoteRecord& note) = nullptr;
+};
+
+// The program's one set of links.
+DesktopLinks& Desktop();
+
+void RecreateShowAllNotes();
+void OpenFindDialogFrom(LONG originNote);
+void OpenPrintDialogFor(NoteRecord& note);
+void OpenSettingsDialogFor(NoteRecord& note);
