@@ -6,7 +6,7 @@
 #include "core/HandOver.h"
 #include "core/NoteTable.h"
 #include "note/NoteIds.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/dos/Dos.h"
 #include "platform/win/Win.h"
 #include "protocol/ControlBlock.h"

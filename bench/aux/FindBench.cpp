@@ -6,7 +6,7 @@
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/NoteTable.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 #include "store/Settings.h"
 
@@ -54,7 +54,7 @@ public:
         NotesInWindowList = false;
         std::mt19937 random(1);
         for (LONG n = 1; n <= Notes; ++n) {
-            const NoteRecord* note = MakeObject<NoteRecord>(n);
+            const NoteRecord* note = MakeObject<NoteWindow>(n);
             std::string text = noteText(random);
             if (std::find(std::begin(Hits), std::end(Hits), n) != std::end(Hits))
                 text.replace(500, 9, "Quarterly");

@@ -6,7 +6,7 @@
 #include "control/ControlSetup.h"
 #include "core/Globals.h"
 #include "core/NoteTable.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 #include "store/Settings.h"
 
@@ -40,7 +40,7 @@ void start() {
 void buildNotes(LONG n) {
     if (!MessageQueue) start();
     for (LONG k = NoteCount + 1; k <= n; ++k) {
-        const NoteRecord* note = MakeObject<NoteRecord>(k);
+        const NoteRecord* note = MakeObject<NoteWindow>(k);
         const std::string text = "text of note " + std::to_string(k);
         WinSendMsg(note->EditWindow, MLM_INSERT, MPFROMP(text.c_str()), 0);
     }

@@ -5,7 +5,7 @@
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/NoteTable.h"
-#include "note/NoteRecord.h"
+#include "note/NoteWindow.h"
 #include "platform/Pm.h"
 #include "platform/prf/ProfileService.h"
 #include "store/NoteStore.h"
