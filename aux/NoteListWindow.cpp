@@ -9,6 +9,9 @@
 #include "note/NoteIds.h"
 #include "note/NoteWindow.h"
 #include "platform/Pm.h"
+#include "platform/gpi/Gpi.h"
+#include "platform/text/Utf8.h"
+#include "store/TextStores.h"
 
 #include <algorithm>
 #include <utility>
@@ -26,6 +29,8 @@ constexpr PCSZ FontKey = "NoteListFont";
 constexpr PCSZ ColorKey = "NoteListColor";
 
 PFNWP OldListBoxProc = nullptr;
+PFNWP OldFilterFieldProc = nullptr;
+constexpr LONG FilterMargin = 8; // the field's frame and margins around one line of text
 
 NoteListWindow* listOfBox(HWND box) {
     auto* object = static_cast<WindowObject*>(WinQueryWindowPtr(WinQueryWindow(box, QW_PARENT), QWL_USER));
@@ -57,7 +62,27 @@ void presParamChanged(HWND box, ULONG id) {
     if (id == PP_BACKGROUNDCOLOR) storeListColor(box);
 }
 
+NoteListWindow* listOfField(HWND field) {
+    return listOfBox(field);
+}
+
+bool keyDown(MPARAM mp1, USHORT vk) {
+    const USHORT flags = SHORT1FROMMP(mp1);
+    return (flags & KC_VIRTUALKEY) && !(flags & KC_KEYUP) && vk != 0;
+}
+
+// One line of the field's font.
+LONG filterHeight(HWND field) {
+    const HPS ps = WinGetPS(field);
+    POINTL box[TXTBOX_COUNT]{};
+    GpiQueryTextBox(ps, 2, "Ag", TXTBOX_COUNT, box);
+    WinReleasePS(ps);
+    return std::max<LONG>(box[TXTBOX_TOPLEFT].y - box[TXTBOX_BOTTOMLEFT].y, 10) + FilterMargin;
+}
+
 } // namespace
+
+NoteListWindow::NoteListWindow() : filter_([this](std::size_t line) { return searchedText(line); }) {}
 
 NoteListWindow* TheNoteList() {
     return dynamic_cast<NoteListWindow*>(NoteListWindowObject);
@@ -81,6 +106,7 @@ void NoteListWindow::Done() {
     DragState->RefuseQueued();
     DragState.reset();
     SaveNotesListState();
+    WinDestroyWindow(FilterField);
     WinDestroyWindow(ListBox);
     WindowObject::Done();
 }
@@ -98,6 +124,15 @@ void NoteListWindow::CreateWindow() {
     // The list box takes the focus whenever the list does (WM_SETFOCUS), not now: built at start
     // the list leaves the focus in the note the user is about to type in.
     OldListBoxProc = WinSubclassWindow(ListBox, NoteListBoxProc);
+    createFilterField();
+    fitListBox();
+}
+
+void NoteListWindow::createFilterField() {
+    FilterField = WinCreateWindow(ClientWindow, WC_ENTRYFIELD, "", WS_VISIBLE | ES_AUTOSCROLL | ES_MARGIN, 0,
+                                  0, 0, 0, ClientWindow, HWND_TOP, NoteListFilterId, nullptr, nullptr);
+    WinSendMsg(FilterField, EM_SETTEXTLIMIT, MPFROMSHORT(FilterTextLimit), 0);
+    OldFilterFieldProc = WinSubclassWindow(FilterField, NoteFilterFieldProc);
 }
 
 void NoteListWindow::disableClose() {
@@ -156,12 +191,14 @@ void NoteListWindow::AddNoteLine(LONG n, const std::string& text) {
     const LONG index = static_cast<LONG>(it - lines_.begin());
     lines_.insert(it, n);
     WinSendMsg(ListBox, LM_INSERTITEM, MPFROMSHORT(static_cast<SHORT>(index)), MPFROMP(text.c_str()));
+    if (filter_.Inserted(static_cast<std::size_t>(index))) sendHidden();
 }
 
 void NoteListWindow::SetNoteLine(LONG n, const std::string& text) {
     const LONG index = LineOfNote(n);
     if (index < 0) return; // built but not yet listed: its line comes with its name
     WinSendMsg(ListBox, LM_SETITEMTEXT, MPFROMSHORT(static_cast<SHORT>(index)), MPFROMP(text.c_str()));
+    if (filter_.Changed(static_cast<std::size_t>(index))) sendHidden();
 }
 
 void NoteListWindow::RemoveNoteLine(LONG n) {
@@ -171,7 +208,74 @@ void NoteListWindow::RemoveNoteLine(LONG n) {
     const LONG index = LineOfNote(n);
     if (index < 0) return;
     lines_.erase(lines_.begin() + index);
+    filter_.Erased(static_cast<std::size_t>(index));
     WinSendMsg(ListBox, LM_DELETEITEM, MPFROMSHORT(static_cast<SHORT>(index)), 0);
+}
+
+std::string NoteListWindow::searchedText(std::size_t line) const {
+    const NoteRecord* note = GetNote(NoteOfLine(static_cast<LONG>(line)));
+    if (!note) return {};
+    return NoteHeadline(*note) + '\n' + ExportEditorText(note->EditWindow, MLFIE_NOTRANS);
+}
+
+void NoteListWindow::SetFilter(const std::string& text) {
+    const std::string kept = text.substr(0, utf8::fitPrefix(text, FilterTextLimit));
+    if (filter_.SetQuery(kept)) sendHidden();
+    settingFilter_ = true;
+    WinSetWindowText(FilterField, kept.c_str());
+    settingFilter_ = false;
+}
+
+std::vector<LONG> NoteListWindow::ShownNotes() const {
+    std::vector<LONG> shown;
+    const std::vector<BYTE>& hidden = filter_.Hidden();
+    for (std::size_t i = 0; i < lines_.size(); ++i)
+        if (i >= hidden.size() || !hidden[i]) shown.push_back(lines_[i]);
+    return shown;
+}
+
+void NoteListWindow::sendHidden() {
+    const std::vector<BYTE>& hidden = filter_.Hidden();
+    WinSendMsg(ListBox, LM_SETHIDDENITEMS, MPFROMLONG(static_cast<LONG>(hidden.size())),
+               MPFROMP(hidden.data()));
+}
+
+// The field's text as the user edits it.
+void NoteListWindow::filterTyped() {
+    if (settingFilter_) return;
+    std::string text(static_cast<std::size_t>(WinQueryWindowTextLength(FilterField)) + 1, '\0');
+    text.resize(static_cast<std::size_t>(
+        WinQueryWindowText(FilterField, static_cast<LONG>(text.size()), text.data())));
+    if (filter_.SetQuery(text)) sendHidden();
+}
+
+// Keys the list box and the field pass on: Escape shows every line again, Enter in the field shows
+// the selected note, or the first one listed.
+void NoteListWindow::key(MPARAM mp1, MPARAM mp2) {
+    const USHORT vk = SHORT2FROMMP(mp2);
+    if (!keyDown(mp1, vk)) return;
+    if (vk == VK_ESC) {
+        SetFilter({});
+        WinSetFocus(HWND_DESKTOP, ListBox);
+        return;
+    }
+    if ((vk == VK_ENTER || vk == VK_NEWLINE) && WinQueryFocus(HWND_DESKTOP) == FilterField) {
+        const std::vector<LONG> shown = ShownNotes();
+        const LONG selected = SelectedNote();
+        const LONG n = selected != NoNote ? selected : shown.empty() ? NoNote : shown.front();
+        if (const NoteRecord* note = GetNote(n)) ShowNote(*note);
+    }
+}
+
+// A character typed into the list starts or goes on with the filter, in the field.
+bool NoteListWindow::typeIntoFilter(MPARAM mp1, MPARAM mp2) {
+    const USHORT flags = SHORT1FROMMP(mp1);
+    const char32_t c = SHORT1FROMMP(mp2);
+    if (!(flags & KC_CHAR) || (flags & (KC_CTRL | KC_ALT | KC_KEYUP))) return false;
+    if (c < ' ' || c == 0x7F || (c == ' ' && !filter_.Active())) return false;
+    SetFilter(filter_.Query() + utf8::encode(c));
+    WinSetFocus(HWND_DESKTOP, FilterField);
+    return true;
 }
 
 MRESULT NoteListWindow::WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
@@ -186,7 +290,9 @@ MRESULT NoteListWindow::WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     case WM_MENUEND: menuEnded(HWNDFROMMP(mp2)); break;
     case WM_CONTROL:
         if (SHORT1FROMMP(mp1) == NoteListBoxId && SHORT2FROMMP(mp1) == LN_ENTER) showSelectedNote();
+        if (SHORT1FROMMP(mp1) == NoteListFilterId && SHORT2FROMMP(mp1) == EN_CHANGE) filterTyped();
         break;
+    case WM_CHAR: key(mp1, mp2); return MRFROMLONG(TRUE);
     case WM_CLOSE:
         // Close is disabled; a close the window manager asks for only hides the list.
         WinShowWindow(FrameWindow, FALSE);
@@ -197,10 +303,13 @@ MRESULT NoteListWindow::WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2)
     return WinDefWindowProc(hwnd, msg, mp1, mp2);
 }
 
+// The filter field along the top, the list below it.
 void NoteListWindow::fitListBox() {
     SWP client{};
     WinQueryWindowPos(ClientWindow, &client);
-    WinSetWindowPos(ListBox, HWND_TOP, 0, 0, client.cx, client.cy, SWP_SIZE);
+    const LONG field = std::min(filterHeight(FilterField), client.cy);
+    WinSetWindowPos(FilterField, HWND_TOP, 0, client.cy - field, client.cx, field, SWP_SIZE | SWP_MOVE);
+    WinSetWindowPos(ListBox, HWND_TOP, 0, 0, client.cx, client.cy - field, SWP_SIZE);
 }
 
 void NoteListWindow::buttonPressed(MPARAM mp1, MPARAM mp2) {
@@ -286,12 +395,28 @@ MRESULT NoteListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         }
         break;
     case WM_PRESPARAMCHANGED: presParamChanged(hwnd, ULONGFROMMP(mp1)); break;
+    case WM_CHAR:
+        if (list && list->typeIntoFilter(mp1, mp2)) return MRFROMLONG(TRUE);
+        break;
     default: break;
     }
     return OldListBoxProc(hwnd, msg, mp1, mp2);
 }
 
+// Down leaves the field for the list.
+MRESULT NoteFilterFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
+    if (msg == WM_CHAR && keyDown(mp1, SHORT2FROMMP(mp2)) && SHORT2FROMMP(mp2) == VK_DOWN) {
+        if (NoteListWindow* list = listOfField(hwnd)) WinSetFocus(HWND_DESKTOP, list->ListBox);
+        return MRFROMLONG(TRUE);
+    }
+    return OldFilterFieldProc(hwnd, msg, mp1, mp2);
+}
+
+// The filter stays and is matched once against the full list.
 void NoteListWindow::RefillNotesList() {
+    const std::string filter = filter_.Query();
+    filter_.SetQuery({});
+    filter_.Cleared();
     lines_.clear();
     WinSendMsg(ListBox, LM_DELETEALL, 0, 0);
     for (LONG n = 1; n <= MaxNoteNumber; ++n) {
@@ -300,6 +425,7 @@ void NoteListWindow::RefillNotesList() {
             UpdateListEntry(*note);
         }
     }
+    if (filter_.SetQuery(filter)) sendHidden();
     RecreateShowAllNotesWindow();
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "aux/ListDragDrop.h"
+#include "aux/NotesFilter.h"
 #include "core/Framework.h"
 #include "core/NotesListLink.h"
 
@@ -13,13 +14,15 @@
 
 inline constexpr ULONG NoteListResourceId = 12000; // icon and accelerator table of the frame
 inline constexpr ULONG NoteListBoxId = 200;
+inline constexpr ULONG NoteListFilterId = 201; // the filter field above the list
+inline constexpr LONG FilterTextLimit = 250;   // as the find dialog's search text
 inline constexpr ULONG MENU_NOTELIST = 10;
 inline constexpr ULONG WMU_FINDCLOSED = WM_USER + 1005; // posted by the find dialog when dismissed
 inline constexpr LONG NoNote = 0;
 
 class NoteListWindow final : public WindowObject, public NotesListLink {
 public:
-    NoteListWindow() = default;
+    NoteListWindow();
     // Builds the frame, places it, restores its stored state and shows it when it was visible.
     void Init();
     // Stores the state, then destroys the list box and the frame.
@@ -41,8 +44,16 @@ public:
     // The note of the first selected line, NoNote when no line is selected.
     LONG SelectedNote() const;
 
+    // Shows only the lines whose note holds the text in its headline or its text, case ignored;
+    // the empty text shows every line. The filter field shows the text.
+    void SetFilter(const std::string& text);
+    const std::string& Filter() const { return filter_.Query(); }
+    // The notes whose lines show, ascending.
+    std::vector<LONG> ShownNotes() const;
+
     HWND PopupMenu = NULLHANDLE; // the context menu while it is loaded
     HWND ListBox = NULLHANDLE;
+    HWND FilterField = NULLHANDLE;
     bool ShowState = false; // the visibility read from the profile at construction
     // The note that the open context menu, and the one command it may send, apply to.
     LONG MenuIndex = NoNote;
@@ -59,10 +70,20 @@ private:
     void command(MPARAM mp1, MPARAM mp2);
     void showSelectedNote();
     void findClosed(HWND dialog);
+    void createFilterField();
+    void filterTyped();
+    void sendHidden();
+    void key(MPARAM mp1, MPARAM mp2);
+    std::string searchedText(std::size_t line) const;
+    friend MRESULT NoteListBoxProc(HWND, ULONG, MPARAM, MPARAM);
+    friend MRESULT NoteFilterFieldProc(HWND, ULONG, MPARAM, MPARAM);
+    bool typeIntoFilter(MPARAM mp1, MPARAM mp2);
 
     // The note number of every line, ascending: lines are found by number, never by a position
     // computed from the note table, which may already hold a note that has no line yet.
     std::vector<LONG> lines_;
+    NotesFilter filter_;
+    bool settingFilter_ = false; // the field's own change notice is not a second filter
 };
 
 // The notes list window, null while the notes list is not in use.
@@ -72,5 +93,6 @@ NoteListWindow* TheNoteList();
 void FillNotesList();
 // Stores the list's state and disposes of it; nothing when there is none.
 void DisposeNotesList();
-// The procedure the list box is subclassed with.
+// The procedures the list box and the filter field are subclassed with.
 MRESULT NoteListBoxProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
+MRESULT NoteFilterFieldProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);

@@ -1,7 +1,8 @@
 // The notes list with 1 000 to 9 999 notes, on the offscreen platform: building the list window and
 // filling it with every note's headline (FillNotesList), and opening it until its views are
 // painted. At 9 999 notes both must stay under 100 ms, the most that opening the list may add to
-// the program's start.
+// the program's start. One keystroke in the filter of the filled list, until the list is painted
+// again, must stay under 16 ms (one frame).
 #include "aux/NoteListWindow.h"
 #include "control/ControlSetup.h"
 #include "core/Globals.h"
@@ -71,6 +72,44 @@ void BM_OpenNotesList(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OpenNotesList)->Arg(NoteNumberLimit)->Unit(benchmark::kMillisecond);
+
+// Filled, on screen and filtered by "note 1"; a keystroke is then painted.
+void keystroke(benchmark::State& state, const char* before, const char* typed) {
+    buildNotes(NoteNumberLimit);
+    FillNotesList();
+    NoteListWindow* list = TheNoteList();
+    WinShowWindow(list->FrameWindow, TRUE);
+    list->SetFilter("note 1"); // every note's text is read once, before the first keystroke
+    WinUpdateWindow(list->FrameWindow);
+    for (auto _ : state) {
+        state.PauseTiming();
+        list->SetFilter(before);
+        WinUpdateWindow(list->FrameWindow);
+        state.ResumeTiming();
+        list->SetFilter(typed);
+        WinUpdateWindow(list->FrameWindow);
+    }
+    state.counters["shown"] = static_cast<double>(list->ShownNotes().size());
+    DisposeNotesList();
+}
+
+// "note 1" (1 111 lines shown) becomes "note 12" (111 shown).
+void BM_FilterNarrowed(benchmark::State& state) {
+    keystroke(state, "note 1", "note 12");
+}
+BENCHMARK(BM_FilterNarrowed)->Unit(benchmark::kMillisecond);
+
+// "note 12" becomes "note 1": each line is matched again.
+void BM_FilterWidened(benchmark::State& state) {
+    keystroke(state, "note 12", "note 1");
+}
+BENCHMARK(BM_FilterWidened)->Unit(benchmark::kMillisecond);
+
+// Escape: every line shows again.
+void BM_FilterCleared(benchmark::State& state) {
+    keystroke(state, "note 12", "");
+}
+BENCHMARK(BM_FilterCleared)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -25,7 +25,7 @@ public:
         setVerticalScrollMode(ScrollPerItem);
         connect(this, &QListWidget::itemSelectionChanged, this, [this] { userSelected(); });
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this,
-                [this](int top) { win::listBoxUserScrolled(this->hwnd(), top); });
+                [this](int row) { win::listBoxUserScrolled(this->hwnd(), row); });
         refresh();
     }
     QWidget* widget() override { return this; }
@@ -45,9 +45,10 @@ public:
             it->setText(QString::fromStdString(*items->text(i)));
             it->setSizeHint(QSize(0, height));
             it->setSelected(items->isSelected(i));
+            if (isRowHidden(i) != items->isHidden(i)) setRowHidden(i, items->isHidden(i));
         }
         if (items->cursor() != LIT_NONE) setCurrentRow(items->cursor(), QItemSelectionModel::NoUpdate);
-        verticalScrollBar()->setValue(win::listBoxTop(hwnd()));
+        verticalScrollBar()->setValue(items->rowOf(win::listBoxTop(hwnd())));
         updating_ = false;
     }
 

@@ -2,6 +2,9 @@
 
 #include "platform/text/Utf8.h"
 #include "platform/win/Backend.h"
+#include "platform/win/Win.h"
+
+#include <algorithm>
 
 namespace win {
 namespace {
@@ -18,3 +21,10 @@ std::string foldCase(std::string_view text) {
 }
 
 } // namespace win
+
+ULONG WinFoldText(PCHAR text, ULONG length) {
+    if (!text) return 0;
+    const std::string folded = win::foldCase(std::string_view(text, length));
+    std::copy_n(folded.data(), std::min<std::size_t>(folded.size(), length), text);
+    return length;
+}

@@ -28,8 +28,8 @@ const ListItems* listBoxItems(HWND box);
 LONG listBoxTop(HWND box);
 // The view's selection of one item changed (keyboard, extended clicks): LN_SELECT to the owner.
 void listBoxUserSelect(HWND box, LONG index, bool on);
-// The view scrolled: the first visible item.
-void listBoxUserScrolled(HWND box, LONG top);
+// The view scrolled: the row now at the top, counting shown items only.
+void listBoxUserScrolled(HWND box, LONG row);
 
 // ---- Button.cpp
 // BM_QUERYCHECK's answer.

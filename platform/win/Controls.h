@@ -88,6 +88,12 @@ inline constexpr ULONG LM_QUERYITEMTEXT = 0x0167;
 inline constexpr ULONG LM_DELETEALL = 0x0168;
 inline constexpr ULONG LM_SETTOPINDEX = 0x0169;
 inline constexpr ULONG LM_QUERYTOPINDEX = 0x016A;
+// Hides items from the view only: indexes, texts and the other messages keep counting every
+// item. mp1: the number of flags, which must be the item count; mp2: one BYTE per item, nonzero
+// hides it. A hidden item is deselected. FALSE when the count does not match.
+inline constexpr ULONG LM_SETHIDDENITEMS = 0x0180;
+// TRUE when the item of index mp1 is hidden.
+inline constexpr ULONG LM_QUERYITEMHIDDEN = 0x0181;
 
 inline constexpr LONG LIT_END = -1;
 inline constexpr LONG LIT_NONE = -1;

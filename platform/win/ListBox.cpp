@@ -56,6 +56,14 @@ MRESULT selectItem(HWND hwnd, ListBoxData& d, LONG index, bool on) {
     return changed(hwnd, d.items.select(index, on));
 }
 
+// The first line shown stays where it was, or moves to the next shown line.
+MRESULT setHidden(HWND hwnd, ListBoxData& d, LONG n, const BYTE* flags) {
+    if (!d.items.setHidden(flags, n)) return FALSE;
+    const LONG top = d.items.itemOfRow(d.items.rowOf(d.top));
+    d.top = top == LIT_NONE ? 0 : top;
+    return changed(hwnd, true);
+}
+
 MRESULT itemTextLength(const ListBoxData& d, LONG index) {
     const std::string* text = d.items.text(index);
     return text ? MRFROMLONG(static_cast<LONG>(text->size())) : MRFROMLONG(LIT_ERROR);
@@ -76,8 +84,7 @@ LONG indexAt(HWND hwnd, const ListBoxData& d, MPARAM mp1) {
     WinQueryWindowRect(hwnd, &rect);
     LONG fromTop = rect.yTop - 1 - static_cast<SHORT>(SHORT2FROMMP(mp1));
     if (fromTop < 0) return LIT_NONE;
-    LONG index = d.top + fromTop / listBoxItemHeight(hwnd);
-    return index < d.items.count() ? index : LIT_NONE;
+    return d.items.itemOfRow(d.items.rowOf(d.top) + fromTop / listBoxItemHeight(hwnd));
 }
 
 // A real click is Qt's to handle (the view reports the selection); a sent one uses the model's
@@ -119,6 +126,9 @@ MRESULT message(HWND hwnd, ListBoxData& d, ULONG msg, MPARAM mp1, MPARAM mp2) {
         d.top = std::clamp<LONG>(indexArg(mp1), 0, std::max<LONG>(d.items.count() - 1, 0));
         return changed(hwnd, true);
     case LM_QUERYTOPINDEX: return MRFROMLONG(d.items.count() ? d.top : LIT_NONE);
+    case LM_SETHIDDENITEMS:
+        return setHidden(hwnd, d, LONGFROMMP(mp1), static_cast<const BYTE*>(PVOIDFROMMP(mp2)));
+    case LM_QUERYITEMHIDDEN: return MRFROMLONG(d.items.isHidden(indexArg(mp1)));
     case WM_BUTTON1DOWN:
     case WM_BUTTON1DBLCLK: return button1(hwnd, d, msg, mp1);
     case WM_BUTTON1UP:
@@ -167,9 +177,11 @@ void listBoxUserSelect(HWND box, LONG index, bool on) {
     notifyOwner(box, LN_SELECT);
 }
 
-void listBoxUserScrolled(HWND box, LONG top) {
-    if (ListBoxData* d = data(box))
-        d->top = std::clamp<LONG>(top, 0, std::max<LONG>(d->items.count() - 1, 0));
+void listBoxUserScrolled(HWND box, LONG row) {
+    ListBoxData* d = data(box);
+    if (!d) return;
+    const LONG top = d->items.itemOfRow(row);
+    d->top = top == LIT_NONE ? std::max<LONG>(d->items.count() - 1, 0) : top;
 }
 
 } // namespace win

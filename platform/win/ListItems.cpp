@@ -21,6 +21,7 @@ bool ListItems::setText(LONG index, std::string text) {
 
 bool ListItems::erase(LONG index) {
     if (!valid(index)) return false;
+    hiddenCount_ -= items_[index].hidden ? 1 : 0;
     items_.erase(items_.begin() + index);
     if (cursor_ > index || cursor_ >= count()) --cursor_;
     return true;
@@ -29,6 +30,7 @@ bool ListItems::erase(LONG index) {
 void ListItems::clear() {
     items_.clear();
     cursor_ = LIT_NONE;
+    hiddenCount_ = 0;
 }
 
 const std::string* ListItems::text(LONG index) const {
@@ -59,4 +61,37 @@ LONG ListItems::nextSelected(LONG after) const {
 
 void ListItems::setCursor(LONG index) {
     if (valid(index)) cursor_ = index;
+}
+
+bool ListItems::setHidden(const unsigned char* flags, LONG n) {
+    if (n != count() || (n > 0 && !flags)) return false;
+    hiddenCount_ = 0;
+    for (LONG i = 0; i < n; ++i) {
+        Item& item = items_[i];
+        item.hidden = flags[i] != 0;
+        if (item.hidden) {
+            item.selected = false;
+            ++hiddenCount_;
+        }
+    }
+    return true;
+}
+
+bool ListItems::isHidden(LONG index) const {
+    return valid(index) && items_[index].hidden;
+}
+
+LONG ListItems::rowOf(LONG index) const {
+    index = std::clamp<LONG>(index, 0, count());
+    if (hiddenCount_ == 0) return index;
+    return static_cast<LONG>(
+        std::count_if(items_.begin(), items_.begin() + index, [](const Item& item) { return !item.hidden; }));
+}
+
+LONG ListItems::itemOfRow(LONG row) const {
+    if (row < 0) return LIT_NONE;
+    if (hiddenCount_ == 0) return row < count() ? row : LIT_NONE;
+    for (LONG i = 0; i < count(); ++i)
+        if (!items_[i].hidden && row-- == 0) return i;
+    return LIT_NONE;
 }

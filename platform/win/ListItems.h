@@ -26,6 +26,14 @@ public:
     // The first selected item after `after` (LIT_FIRST: the first one), or LIT_NONE.
     LONG nextSelected(LONG after) const;
 
+    // Hidden items stay items; only the view leaves them out. flags holds one byte per item.
+    bool setHidden(const unsigned char* flags, LONG n);
+    bool isHidden(LONG index) const;
+    // The row an item is shown in, counting only shown items before it; the item of a row (the
+    // first shown at or after it, LIT_NONE past the end).
+    LONG rowOf(LONG index) const;
+    LONG itemOfRow(LONG row) const;
+
     // The item with the keyboard cursor, LIT_NONE when the box is empty.
     LONG cursor() const { return cursor_; }
     void setCursor(LONG index);
@@ -37,8 +45,10 @@ private:
     struct Item {
         std::string text;
         bool selected = false;
+        bool hidden = false;
     };
     std::vector<Item> items_;
     bool multiple_;
     LONG cursor_ = LIT_NONE;
+    LONG hiddenCount_ = 0;
 };

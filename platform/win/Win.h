@@ -394,6 +394,10 @@ BOOL WinQueryDesktopWorkArea(HWND desktop, RECTL* area);
 inline constexpr LONG SV_CXVSCROLL = 15; // the width of a vertical scroll bar
 LONG WinQuerySysValue(HWND desktop, LONG index);
 
+// Folds the text in place as the edit control's search without regard to case compares it. Each
+// character keeps its byte length; the length, or 0 for a null text.
+ULONG WinFoldText(PCHAR text, ULONG length);
+
 // ---------------------------------------------------------------------------------------------
 // Focus and activation. Notifications are delivered before WinSetFocus returns. A window of an
 // invisible frame can hold the focus.

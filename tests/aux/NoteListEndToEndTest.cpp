@@ -104,7 +104,8 @@ protected:
             << title << " appears";
         return id.empty() ? Geometry{} : geometry(id);
     }
-    static Point line(const Geometry& list, int i) { return {list.x + 60, list.y + 32 + 16 * i}; }
+    // The lines start below the title bar and the filter field (one line of text and its frame).
+    static Point line(const Geometry& list, int i) { return {list.x + 60, list.y + 32 + 22 + 16 * i}; }
 
     void screenshots(const Geometry& list, const std::string& language) {
         shoot("notes-list-" + language + ".png");

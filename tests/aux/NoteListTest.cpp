@@ -93,6 +93,87 @@ TEST_F(NoteList, LinesAreFoundByNoteNumber) {
     EXPECT_EQ(lines(list), (std::vector<std::string>{"Note 2", "Note 7 - \"seven\"", "Note 30"}));
 }
 
+static void typeKey(HWND hwnd, char32_t c) {
+    WinSendMsg(hwnd, WM_CHAR, MPFROMSHORT(KC_CHAR), MPFROM2SHORT(static_cast<USHORT>(c), 0));
+}
+
+static void pressKey(HWND hwnd, USHORT vk) {
+    WinSendMsg(hwnd, WM_CHAR, MPFROMSHORT(KC_VIRTUALKEY), MPFROM2SHORT(0, vk));
+}
+
+static LONG hiddenLines(const NoteListWindow* list) {
+    LONG hidden = 0;
+    for (LONG i = 0; i < 200; ++i)
+        hidden += LONGFROMMR(WinSendMsg(list->ListBox, LM_QUERYITEMHIDDEN, MPFROMSHORT(i), 0)) ? 1 : 0;
+    return hidden;
+}
+
+// 200 notes; every 40th holds "Apple" in some case. Typing in the list filters it (each key typed
+// there goes on with the filter), lines keep their
+// indexes (the pop-up menu of the first shown line is that note's), Escape shows all again.
+TEST_F(NoteList, TypingFiltersTheLinesWithoutRenumberingThem) {
+    std::vector<NoteRecord*> notes;
+    for (LONG n = 1; n <= 200; ++n) {
+        NoteRecord* note = build(n);
+        type(note,
+             n % 40 == 7 ? (n % 80 == 7 ? "an apple a day" : "APPLE pie") : "text " + std::to_string(n));
+        notes.push_back(note);
+    }
+    NoteListWindow* list = fill();
+    WinSetFocus(HWND_DESKTOP, list->ListBox);
+    for (char32_t c : {U'a', U'P', U'p'})
+        typeKey(list->ListBox, c);
+    EXPECT_EQ(list->Filter(), "aPp");
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), list->FilterField) << "typing goes on in the field";
+    EXPECT_EQ(windowText(list->FilterField), "aPp");
+    EXPECT_EQ(list->ShownNotes(), (std::vector<LONG>{7, 47, 87, 127, 167}));
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(list->ListBox, LM_QUERYITEMCOUNT, 0, 0)), 200);
+    EXPECT_EQ(hiddenLines(list), 195);
+    EXPECT_EQ(list->LineOfNote(47), 46);
+
+    ASSERT_NE(rightClick(list, 1), NULLHANDLE) << "the second shown line";
+    EXPECT_EQ(list->MenuIndex, 47);
+    WinSendMsg(list->PopupMenu, WM_CHAR, MPFROMSHORT(KC_VIRTUALKEY), MPFROM2SHORT(0, VK_ESC));
+    drainQueue();
+
+    // The headline counts too: "Note 1" is in notes 1, 10 to 19 and 100 to 199.
+    list->SetFilter("note 1");
+    EXPECT_EQ(list->ShownNotes().size(), 1u + 10u + 100u);
+    list->SetFilter("zzz");
+    EXPECT_TRUE(list->ShownNotes().empty());
+
+    pressKey(list->FilterField, VK_ESC);
+    EXPECT_EQ(list->Filter(), "");
+    EXPECT_EQ(windowText(list->FilterField), "");
+    EXPECT_EQ(hiddenLines(list), 0);
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), list->ListBox);
+}
+
+// A note whose text changes while the list is filtered comes and goes with the filter, and so does
+// a new note; rebuilding every note keeps the filter.
+TEST_F(NoteList, NotesChangedWhileFilteredAreMatchedAgain) {
+    std::vector<NoteRecord*> notes = build({1, 2, 3});
+    typeAndList(notes[0], "groceries");
+    NoteListWindow* list = fill();
+    WinSetWindowText(list->FilterField, "Groc");
+    WinSendMsg(list->ClientWindow, WM_CONTROL, MPFROM2SHORT(NoteListFilterId, EN_CHANGE), 0);
+    EXPECT_EQ(list->ShownNotes(), std::vector<LONG>{1}) << "an edit in the field filters";
+
+    typeAndList(notes[2], "more groceries");
+    EXPECT_EQ(list->ShownNotes(), (std::vector<LONG>{1, 3}));
+    ClearText(*notes[0]);
+    UpdateListEntry(*notes[0]);
+    EXPECT_EQ(list->ShownNotes(), std::vector<LONG>{3});
+
+    EXPECT_EQ(command(notes[1], IDM_NEWNOTE), MRFROMLONG(4));
+    EXPECT_EQ(list->ShownNotes(), std::vector<LONG>{3}) << "the new, empty note does not match";
+    EXPECT_TRUE(LONGFROMMR(WinSendMsg(list->ListBox, LM_QUERYITEMHIDDEN, MPFROMSHORT(3), 0)));
+
+    RebuildAllNotes();
+    EXPECT_EQ(list->Filter(), "Groc");
+    EXPECT_EQ(list->ShownNotes(), std::vector<LONG>{3});
+}
+
 TEST_F(NoteList, AfterAllNotesAreRebuiltTheListHoldsThemAgain) {
     std::vector<NoteRecord*> notes = build({2, 7});
     NoteListWindow* list = fill();

@@ -58,3 +58,28 @@ TEST(ListItems, InsertPositionsAndInvalidIndexes) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ListItems, HiddenItemsKeepTheirIndexesAndLoseTheirSelection) {
+    ListItems items;
+    for (const char* t : {"a", "b", "c", "d"})
+        items.insert(LIT_END, t);
+    items.select(1, true);
+    const unsigned char flags[] = {0, 1, 1, 0};
+    EXPECT_FALSE(items.setHidden(flags, 3)) << "one flag per item or none taken";
+    ASSERT_TRUE(items.setHidden(flags, 4));
+    EXPECT_EQ(items.count(), 4);
+    EXPECT_EQ(*items.text(3), "d");
+    EXPECT_EQ(walk(items), std::vector<LONG>{}) << "a hidden item is not selected";
+    // Rows count the shown items only: a c at rows 0 and 1 ... items 0 and 3.
+    EXPECT_EQ(items.rowOf(3), 1);
+    EXPECT_EQ(items.rowOf(2), 1);
+    EXPECT_EQ(items.itemOfRow(1), 3);
+    EXPECT_EQ(items.itemOfRow(2), LIT_NONE);
+    items.erase(1);
+    EXPECT_TRUE(items.isHidden(1)) << "c keeps its flag as it moves up";
+    EXPECT_EQ(items.itemOfRow(1), 2);
+}
+
+} // namespace
