@@ -1,13 +1,35 @@
 #include "core/NoteRecord.h"
 
+#include "core/Strings.h"
+#include "platform/Pm.h"
+
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
 
 NoteBuilder builder = nullptr;
+constexpr IPT DeleteStep = 65535;
 
 } // namespace
+
+std::string NoteName(LONG n) {
+    return LoadResString(IDS_NOTE_NAME) + std::to_string(n);
+}
+
+std::string NoteName(const NoteRecord& note) {
+    return NoteName(note.NoteNumber);
+}
+
+LONG TextLength(const NoteRecord& note) {
+    return LONGFROMMR(WinSendMsg(note.EditWindow, MLM_QUERYTEXTLENGTH, 0, 0));
+}
+
+void ClearText(const NoteRecord& note) {
+    // A control that deletes nothing (one that is gone) must not keep the loop going.
+    while (TextLength(note) > 0)
+        if (LONGFROMMR(WinSendMsg(note.EditWindow, MLM_DELETE, 0, MPFROMLONG(DeleteStep))) <= 0) break;
+}
 
 NoteRecord* BuildNote(LONG n) {
     if (!builder) {

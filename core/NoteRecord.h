@@ -59,6 +59,14 @@ private:
     std::shared_ptr<const bool> disposed_;
 };
 
+// "Note " (string 4) and the number: Note 12.
+std::string NoteName(LONG n);
+std::string NoteName(const NoteRecord& note);
+// The length of the note's text in its editor's present format.
+LONG TextLength(const NoteRecord& note);
+// Empties the note's editor.
+void ClearText(const NoteRecord& note);
+
 // Builds note n with its windows, invisible, as NoteWindow does: the layers below the note windows
 // build notes through this. The caller made sure that slot n is empty and that fewer than 9999
 // notes exist, and holds NotesMutex.

@@ -17,11 +17,6 @@
 namespace {
 
 constexpr ULONG HeadlineBuffer = 50;
-constexpr IPT DeleteStep = 65535;
-
-LONG textLength(HWND edit) {
-    return LONGFROMMR(WinSendMsg(edit, MLM_QUERYTEXTLENGTH, 0, 0));
-}
 
 // The first bytes of the text in the control's present import/export format.
 std::string exportStart(HWND edit, LONG length) {
@@ -75,14 +70,6 @@ LineExtent measureLine(HWND edit, HPS ps, IPT position) {
 
 } // namespace
 
-std::string NoteName(LONG n) {
-    return LoadResString(IDS_NOTE_NAME) + std::to_string(n);
-}
-
-std::string NoteName(const NoteRecord& note) {
-    return NoteName(note.NoteNumber);
-}
-
 std::string NoteFileName(const NoteRecord& note) {
     return NoteFileName(note.NoteNumber);
 }
@@ -92,7 +79,7 @@ std::string NoteAppName(const NoteRecord& note) {
 }
 
 std::string NoteHeadline(const NoteRecord& note) {
-    const LONG length = textLength(note.EditWindow);
+    const LONG length = TextLength(note);
     if (length <= 0) return NoteName(note);
     std::string text = exportStart(note.EditWindow, length);
     if (text.empty()) return text;
@@ -137,17 +124,11 @@ void ShowNote(const NoteRecord& note) {
     WinSetFocus(HWND_DESKTOP, note.EditWindow);
 }
 
-void ClearText(const NoteRecord& note) {
-    // A control that deletes nothing (one that is gone) must not keep the loop going.
-    while (textLength(note.EditWindow) > 0)
-        if (LONGFROMMR(WinSendMsg(note.EditWindow, MLM_DELETE, 0, MPFROMLONG(DeleteStep))) <= 0) break;
-}
-
 TextExtent MeasureText(const NoteRecord& note) {
     TextExtent extent{0, 8};
     const HPS ps = WinGetPS(note.EditWindow);
     WinSendMsg(note.EditWindow, MLM_FORMAT, MPFROMULONG(MLFIE_NOTRANS), 0);
-    const IPT total = textLength(note.EditWindow);
+    const IPT total = TextLength(note);
     IPT position = 0;
     while (position < total) {
         const LineExtent line = measureLine(note.EditWindow, ps, position);

@@ -2,19 +2,15 @@
 // the commands, persistence and the auxiliary windows. Window thread only.
 #pragma once
 
+#include "core/NoteRecord.h"
 #include "platform/Types.h"
 #include "store/Settings.h"
 
 #include <cstddef>
 #include <string>
 
-class NoteRecord;
-
 inline constexpr std::size_t HeadlineLimit = 49; // bytes before the closing quote
 
-// "Note " (string 4) and the number: Note 12.
-std::string NoteName(LONG n);
-std::string NoteName(const NoteRecord& note);
 // "NOTE" and the number: the name of the note's text file in the program directory.
 std::string NoteFileName(const NoteRecord& note);
 // "NOTE" and the number: the note's application in the profile (c_str() gives its NUL).
@@ -36,7 +32,6 @@ void ShowTitleBar(const NoteRecord& note);
 void HideNote(const NoteRecord& note);
 // Shows the note on top with the focus in its text.
 void ShowNote(const NoteRecord& note);
-void ClearText(const NoteRecord& note);
 
 struct TextExtent {
     LONG width;

@@ -3,11 +3,9 @@
 #include "core/Framework.h"
 #include "core/Globals.h"
 #include "core/Locks.h"
+#include "core/NoteRecord.h"
 #include "core/NoteTable.h"
-#include "note/NoteAppearance.h"
-#include "note/NoteIds.h"
-#include "note/NoteRecord.h"
-#include "note/NotesListLink.h"
+#include "core/NotesListLink.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
 #include "platform/text/Utf8.h"
@@ -146,7 +144,7 @@ bool writeNote(LONG n, const std::vector<KeptField>& fields) {
 }
 
 void buildRestored(LONG n) {
-    NoteRecord* note = MakeObject<NoteRecord>(n);
+    NoteRecord* note = BuildNote(n);
     WinShowWindow(note->FrameWindow, TRUE);
     WinSetWindowPos(note->FrameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER | SWP_ACTIVATE);
     if (NotesListLink* list = NotesList()) list->AddNoteLine(n, NoteName(n));

@@ -1,7 +1,6 @@
 #include "store/Versions.h"
 
-#include "note/NoteAppearance.h"
-#include "note/NoteRecord.h"
+#include "core/NoteRecord.h"
 #include "platform/dos/Dos.h"
 #include "platform/win/Controls.h"
 #include "store/Keeping.h"
