@@ -31,7 +31,7 @@ const Language kLanguages[] = {
 // 3 About), chosen from the keyboard once the menus are open.
 void productItem(const Geometry& note, int place) {
     EXPECT_TRUE(opensMenu("mousemove " + std::to_string(note.x + note.w / 2) + " " +
-                          std::to_string(note.y + note.h / 2) + " sleep 0.3 click 3"));
+                          std::to_string(note.y + note.h / 2) + " click 3"));
     EXPECT_TRUE(opensMenu("key m"));
     std::string downs;
     for (int i = 0; i < place; ++i)
@@ -126,7 +126,7 @@ TEST(Journey, AMissingPaletteProgramIsReported) {
     // A click that comes while the toolkit still closes a menu opens nothing: it is given again.
     for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
         if (!opensMenu("mousemove " + std::to_string(icon.x + icon.w / 2) + " " +
-                       std::to_string(icon.y + icon.h / 2) + " sleep 0.2 click 3"))
+                       std::to_string(icon.y + icon.h / 2) + " click 3"))
             continue;
         keys("c");
         shown = EventuallyOnScreen([&] { return boxes() == 1; }, 10s);

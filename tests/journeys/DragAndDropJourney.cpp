@@ -43,6 +43,7 @@ void expectDragFile(const Dropped& drop, const std::string& name, const ProgramD
     EXPECT_FALSE(fs::exists(dir.path() / name)) << "nothing is written into the program directory";
 }
 
+// No question comes: there is no state to wait for, so it waits a second for one that should not.
 bool noQuestion() {
     std::this_thread::sleep_for(1s);
     return windowsMatching("Confirm Delete").empty();

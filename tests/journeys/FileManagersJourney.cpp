@@ -109,7 +109,9 @@ TEST_P(FileManagers, NotesGoIntoTheFolderAndAFileComesBack) {
     // The clipboard still takes a copy from a note after the folder has taken the drop.
     const std::string one = window("^Note 1 - ");
     ASSERT_FALSE(one.empty()) << windowsOnScreen();
-    commandOutput("xdotool windowactivate --sync " + one + " sleep 0.3 key ctrl+a ctrl+c");
+    commandOutput("xdotool windowactivate --sync " + one);
+    ASSERT_TRUE(becomesActive(one)) << windowsOnScreen();
+    keys("ctrl+a ctrl+c");
     EXPECT_TRUE(EventuallyOnScreen([] { return clipboard() == "copied by hand"; })) << clipboard();
 
     // Shift held as the drag starts moves: the note is asked about only once its file is in the

@@ -36,8 +36,11 @@ std::string printed() {
 // Opens the print dialog from note 3's pop-up menu, selects notes 1 to 3, sets the target and
 // prints; true once the dialog has closed.
 bool print(const Geometry& note, const std::string& target) {
-    commandOutput("xdotool mousemove " + std::to_string(note.x + note.w / 2) + " " +
-                  std::to_string(note.y + note.h / 2) + " sleep 0.2 click 3 sleep 0.5 key --delay 200 m p");
+    EXPECT_TRUE(opensMenu("mousemove " + std::to_string(note.x + note.w / 2) + " " +
+                          std::to_string(note.y + note.h / 2) + " click 3"))
+        << "the pop-up menu opens";
+    EXPECT_TRUE(opensMenu("key m")) << "the Memoleaf submenu opens";
+    keys("p");
     const std::string dialog = window("^Print Notes$");
     if (dialog.empty()) {
         ADD_FAILURE() << "the print dialog opens\n" << windowsOnScreen();

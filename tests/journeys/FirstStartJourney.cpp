@@ -12,7 +12,8 @@ std::string noteTitle(int number, const std::string& beginning) {
     return "^Note " + std::to_string(number) + " - (\"" + beginning + "|Created [0-9/]+$)";
 }
 
-// Drags with button 1 from (x, y) by (dx, dy) in small steps, as a hand does.
+// Drags with button 1 from (x, y) by (dx, dy) in small steps, as a hand does: the rests before the
+// press and the release are on purpose.
 void drag(int x, int y, int dx, int dy) {
     std::string command =
         "xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3 mousedown 1";

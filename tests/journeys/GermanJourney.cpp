@@ -32,14 +32,14 @@ void writeThreeNotes(const std::string& name) {
     }
 }
 
-// Opens the menu that the xdotool command line opens, keeps a picture and closes it again with
-// Escape, once for each level.
-void pictureOfMenu(const std::string& xdotool, const std::string& shot, const std::string& what,
-                   int levels = 1) {
+// Opens a menu and its submenus, one for each xdotool command line, keeps a picture and closes
+// them again with Escape, once for each level.
+void pictureOfMenu(const std::vector<std::string>& levels, const std::string& shot, const std::string& what) {
     const int windows = visibleMemoleafWindows();
-    ASSERT_TRUE(opensMenu(xdotool, levels)) << what << " opens\n" << windowsOnScreen();
+    for (const std::string& xdotool : levels)
+        ASSERT_TRUE(opensMenu(xdotool)) << what << " opens\n" << windowsOnScreen();
     shoot(shot);
-    for (int level = 0; level < levels; ++level)
+    for (std::size_t level = 0; level < levels.size(); ++level)
         keys("Escape");
     EXPECT_TRUE(EventuallyOnScreen([&] { return visibleMemoleafWindows() <= windows; })) << what << " closes";
 }
@@ -67,13 +67,12 @@ TEST(Journey, GermanLibraryMakesEveryMenuDialogAndMessageGermanAndADamagedOneGiv
         shoot("german-notes");
         const Geometry g = geometry(three);
         const std::string centre = std::to_string(g.x + g.w / 2) + " " + std::to_string(g.y + g.h / 2);
-        pictureOfMenu("mousemove " + centre + " sleep 0.2 click 3", "german-popup-menu", "the pop-up menu");
-        pictureOfMenu("mousemove " + std::to_string(g.x + 10) + " " + std::to_string(g.y + 10) +
-                          " sleep 0.2 click 1",
+        const std::string popUp = "mousemove " + centre + " click 3";
+        pictureOfMenu({popUp}, "german-popup-menu", "the pop-up menu");
+        pictureOfMenu({"mousemove " + std::to_string(g.x + 10) + " " + std::to_string(g.y + 10) + " click 1"},
                       "german-system-menu", "the system menu");
         ASSERT_TRUE(becomesActive(three));
-        pictureOfMenu("mousemove " + centre + " sleep 0.2 click 3 sleep 0.5 key m", "german-product-menu",
-                      "the product submenu", 2);
+        pictureOfMenu({popUp, "key m"}, "german-product-menu", "the product submenu");
         ASSERT_TRUE(becomesActive(three));
 
         pictureOfWindow("key alt+F4", "Notiz 3 - Löschen bestätigen", "german-confirm-delete");
@@ -92,8 +91,9 @@ TEST(Journey, GermanLibraryMakesEveryMenuDialogAndMessageGermanAndADamagedOneGiv
         EXPECT_TRUE(gone("^Notiz suchen$"));
         click(g.x + g.w / 2, g.y + g.h / 2);
         ASSERT_TRUE(becomesActive(three));
-        pictureOfWindow("mousemove " + centre + " sleep 0.2 click 3 sleep 0.5 key m sleep 0.3 key a",
-                        "Notizen ausdrucken", "german-print");
+        ASSERT_TRUE(opensMenu(popUp)) << windowsOnScreen();
+        ASSERT_TRUE(opensMenu("key m")) << windowsOnScreen();
+        pictureOfWindow("key a", "Notizen ausdrucken", "german-print");
         ASSERT_TRUE(becomesActive(three));
         keys("alt+x");
         ASSERT_TRUE(run.endsCleanly()) << "Alt+X ends memoleaf";

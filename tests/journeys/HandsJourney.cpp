@@ -22,7 +22,8 @@ const std::string kWindowManager = [] {
 
 // The mouse as a hand moves it: the button pressed where the pointer is, a rest (seconds, 0 for
 // none) before moving, `steps` moves of (sx, sy) about 40 ms apart with a rest halfway, and the
-// button let go a moment after the last move.
+// button let go a moment after the last move. The rests are on purpose: a drag by hand pauses, and
+// the move must last until the button is let go.
 std::string handMove(int button, int steps, int sx, int sy, double restBefore, double restMid) {
     std::ostringstream c;
     c << "xdotool mousedown " << button;
@@ -35,6 +36,7 @@ std::string handMove(int button, int steps, int sx, int sy, double restBefore, d
     return c.str();
 }
 
+// Points as a hand does, resting on the place a moment (as on a menu item before the click).
 void pointAt(int x, int y) {
     commandOutput("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.3");
 }
@@ -132,9 +134,9 @@ TEST(Journey, MovesByHandEndWhereThePointerLeftTheNote) {
     // is, whatever time passes between the keys.
     if (!titleBar) keys("F5");
     const Geometry before = settledAt(note);
-    keys("shift+Escape");
-    commandOutput("sleep 0.5");
+    ASSERT_TRUE(opensMenu("key shift+Escape")) << "the system menu opens\n" << windowsOnScreen();
     keys("m");
+    // The hand rests between the keys on purpose: the move lasts until Enter, however long that is.
     commandOutput("sleep 1.5");
     keys("Right Right Right Down Down");
     commandOutput("sleep 1.5");
@@ -306,8 +308,9 @@ TEST(Journey, TheHideAllCascadeOpensFromItsArrowAndRunsItsDefaultFromItsText) {
     const auto menusShown = [&before] { return ::menusShown(before); };
     const auto openHideAllNotes = [&] {
         EXPECT_TRUE(opensMenu("mousemove " + std::to_string(g.x + g.w / 2) + " " +
-                              std::to_string(g.y + g.h / 2) + " sleep 0.3 click 3"));
+                              std::to_string(g.y + g.h / 2) + " click 3"));
         keys("Down Down Down Down Down Down");
+        // A moment for a cascade that must not open by itself, then the menus are counted.
         commandOutput("sleep 0.3");
         const std::vector<std::string> menus = menusShown();
         return menus.size() == 1 ? geometry(menus.front()) : Geometry{};
@@ -354,7 +357,7 @@ TEST(Journey, TypingGoesOnInTheNoteAfterEachModalBox) {
             {"^About Memoleaf$",
              [&g] {
                  EXPECT_TRUE(opensMenu("mousemove " + std::to_string(g.x + g.w / 2) + " " +
-                                       std::to_string(g.y + g.h / 2) + " sleep 0.3 click 3"));
+                                       std::to_string(g.y + g.h / 2) + " click 3"));
                  keys("m a");
              }},
         };

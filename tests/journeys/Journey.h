@@ -86,13 +86,13 @@ inline void type(const std::string& text) {
 }
 
 inline void click(int x, int y, int button = 1) {
-    commandOutput("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " sleep 0.2 click " +
+    commandOutput("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click " +
                   std::to_string(button));
 }
 
 inline void doubleClick(int x, int y) {
     commandOutput("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) +
-                  " sleep 0.2 click --repeat 2 --delay 80 1");
+                  " click --repeat 2 --delay 80 1");
 }
 
 inline int visibleMemoleafWindows() {
@@ -137,7 +137,8 @@ inline std::string coordinates(Point p) {
 }
 
 // Presses `button` at `from`, moves to `to` in small steps with a rest half-way and before the
-// release, as a hand does; Shift, when asked for, is held from before the press to the end.
+// release, as a hand does; Shift, when asked for, is held from before the press to the end. The
+// rests are on purpose: a drag by hand pauses, and the drag must not end before the release.
 inline void humanDrag(int button, Point from, Point to, bool shift = false) {
     std::string command = "xdotool mousemove " + coordinates(from) + " sleep 0.4";
     if (shift) command += " keydown shift sleep 0.2";

@@ -35,8 +35,8 @@ public:
     // Right click on line i, then the menu's keys.
     void menu(int i, const std::string& keys) const {
         activate();
-        ASSERT_TRUE(opensMenu("mousemove " + std::to_string(lineX()) + " " + std::to_string(lineY(i)) +
-                              " sleep 0.2 click 3"))
+        ASSERT_TRUE(
+            opensMenu("mousemove " + std::to_string(lineX()) + " " + std::to_string(lineY(i)) + " click 3"))
             << "the list's pop-up menu opens";
         commandOutput("xdotool key --delay 150 " + keys);
     }
@@ -75,7 +75,7 @@ TEST(Journey, TwoHundredNotesHiddenShownListedAndOneDeletedFromTheList) {
         const Geometry icon = tray.icon();
         ASSERT_GT(icon.w, 0) << "memoleaf's icon is docked in the tray";
         ASSERT_TRUE(opensMenu("mousemove " + std::to_string(icon.x + icon.w / 2) + " " +
-                              std::to_string(icon.y + icon.h / 2) + " sleep 0.2 click 3"))
+                              std::to_string(icon.y + icon.h / 2) + " click 3"))
             << "the tray menu opens";
         shoot("many-notes-tray-menu");
         keys("Down Down Return");

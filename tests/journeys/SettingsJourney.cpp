@@ -31,9 +31,11 @@ std::string profileString(const fs::path& dir, const char* key) {
 class SettingsDialog {
 public:
     explicit SettingsDialog(const Geometry& note) {
-        commandOutput("xdotool mousemove " + std::to_string(note.x + note.w / 2) + " " +
-                      std::to_string(note.y + note.h / 2) +
-                      " sleep 0.2 click 3 sleep 0.5 key --delay 200 m s");
+        EXPECT_TRUE(opensMenu("mousemove " + std::to_string(note.x + note.w / 2) + " " +
+                              std::to_string(note.y + note.h / 2) + " click 3"))
+            << "the pop-up menu opens";
+        EXPECT_TRUE(opensMenu("key m")) << "the Memoleaf submenu opens";
+        keys("s");
         id_ = window("^Memoleaf Settings$");
         if (!id_.empty()) at_ = geometry(id_);
     }
