@@ -29,11 +29,17 @@ std::string findText(HWND dialog) {
     return text;
 }
 
+// Find All needs the notes list, which the settings may switch off and on while the dialog is up.
+void offerFindAll(HWND dialog) {
+    WinEnableWindow(WinWindowFromID(dialog, FIND_ALL), TheNoteList() != nullptr);
+}
+
 void initDialog(HWND dialog) {
     RestoreWindowPos(Profile, dialog, GlobalApp, "FindWindowPos");
     setCheck(dialog, FIND_ALL_NOTES, ReadYesNo(Profile, GlobalApp, "FindAllNotes", true));
     setCheck(dialog, FIND_IGNORE_CASE, ReadYesNo(Profile, GlobalApp, "FindIgnoreCase", true));
     WinSendDlgItemMsg(dialog, FIND_TEXT, EM_SETTEXTLIMIT, MPFROMSHORT(FindTextLimit), 0);
+    offerFindAll(dialog);
 }
 
 void dismiss(HWND dialog) {
@@ -82,6 +88,7 @@ void OpenFindDialog(LONG originNote) {
             WinLoadDlg(HWND_DESKTOP, HWND_DESKTOP, FindDialogProc, LanguageModule, FIND_DIALOG, nullptr);
         return;
     }
+    offerFindAll(FindDialog);
     WinShowWindow(FindDialog, TRUE);
     WinSetWindowPos(FindDialog, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
     // Shown again, the dialog takes the keyboard, or the search text would be typed into the note.
@@ -95,6 +102,7 @@ MRESULT FindDialogProc(HWND dialog, ULONG msg, MPARAM mp1, MPARAM mp2) {
         switch (SHORT1FROMMP(mp1)) {
         case FIND_FIRST: FindInNotes(dialog, false); return 0;
         case FIND_NEXT: FindInNotes(dialog, true); return 0;
+        case FIND_ALL: ShowAllMatches(dialog); return 0;
         case DID_CANCEL: dismiss(dialog); break;
         default: return 0;
         }
@@ -124,4 +132,12 @@ LONG FindInNotes(HWND dialog, bool next) {
     DosReleaseMutexSem(ServerMutex);
     if (hits.empty()) notFound(dialog);
     return static_cast<LONG>(hits.size());
+}
+
+void ShowAllMatches(HWND dialog) {
+    offerFindAll(dialog);
+    NoteListWindow* list = TheNoteList();
+    if (!list) return;
+    list->SetFilter(findText(dialog));
+    list->PresentNotesList();
 }

@@ -13,6 +13,7 @@ inline constexpr ULONG FIND_ALL_NOTES = 303;
 inline constexpr ULONG FIND_FIRST = 304;
 inline constexpr ULONG FIND_NEXT = 305;
 inline constexpr ULONG FIND_IGNORE_CASE = 306;
+inline constexpr ULONG FIND_ALL = 307; // every match at once, in the notes list
 inline constexpr LONG FindTextLimit = 250;
 
 inline constexpr ULONG IDS_NOT_FOUND = 28;
@@ -30,6 +31,10 @@ struct FindRequest {
     bool ignoreCase = true;
     bool next = false; // from each note's selection end instead of its start
 };
+
+// Find All: the notes list shows only the notes that hold the search text, case ignored, and
+// comes forward. Without a notes list the button is disabled and nothing happens.
+void ShowAllMatches(HWND dialog);
 
 // Searches the notes and selects the first match in each; the numbers of the notes that hold
 // one, ascending. The caller holds ServerMutex.

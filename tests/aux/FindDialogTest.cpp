@@ -246,3 +246,33 @@ TEST_F(FindDialog, TheSearchServesAHandOverWhileItWaitsForTheServer) {
 }
 
 } // namespace
+
+namespace {
+
+// Find All fills the list's filter, case ignored even with Ignore Case off, and brings the list
+// forward; it is offered only while there is a notes list.
+TEST_F(FindDialog, FindAllShowsEveryMatchInTheListOnlyWhileThereIsOne) {
+    std::vector<NoteRecord*> notes = build({1, 2, 3});
+    type(notes[0], "Alpha");
+    type(notes[1], "beta");
+    type(notes[2], "ALPHABET");
+    HWND dialog = open(notes[0]);
+    EXPECT_FALSE(WinIsWindowEnabled(WinWindowFromID(dialog, FIND_ALL)));
+    press(dialog, FIND_ALL);
+    EXPECT_EQ(TheNoteList(), nullptr);
+
+    FillNotesList();
+    dialog = open(notes[1]);
+    ASSERT_TRUE(WinIsWindowEnabled(WinWindowFromID(dialog, FIND_ALL)));
+    WinShowWindow(TheNoteList()->FrameWindow, FALSE);
+    ask(dialog, "alpha", false, false);
+    press(dialog, FIND_ALL);
+    const NoteListWindow* list = TheNoteList();
+    EXPECT_EQ(list->Filter(), "alpha");
+    EXPECT_EQ(list->ShownNotes(), (std::vector<LONG>{1, 3}));
+    EXPECT_TRUE(WinIsWindowVisible(list->FrameWindow));
+    EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), list->ListBox);
+    EXPECT_EQ(notFoundBoxes(), 0u);
+}
+
+} // namespace
