@@ -87,8 +87,9 @@ TEST(Journey, AWordFoundAcrossTheNotesAndThreeNotesPrintedToAFileAndToPrn) {
         EXPECT_FALSE(windowsMatching("^Note 1 - ").empty()) << "note 1 is shown too";
         shoot("find-and-print-found");
         const Geometry at = geometry(find);
-        // Two clicks on Find Next in a row, apart far enough not to count as a double click.
-        const auto findNext = [&](int k) { click(at.x + at.w / 2 - 8 + 24 * k, at.y + at.h - 24); };
+        // Two clicks on Find Next in a row, apart far enough not to count as a double click. Its
+        // middle is 102 of the dialog's 252 units from the left.
+        const auto findNext = [&](int k) { click(at.x + at.w * 102 / 252 - 12 + 24 * k, at.y + at.h - 24); };
         findNext(0);
         EXPECT_TRUE(activeTitleStarts("Note 1 - Created")) << "Find Next: the second apple of note 1";
         findNext(1);
