@@ -33,29 +33,53 @@ struct TrayIcon {
     bool found = false;
 };
 
-// The centre of memoleaf's icon, docked in the tray's panel.
+std::size_t indentOf(const std::string& line) {
+    const auto at = line.find_first_not_of(' ');
+    return at == std::string::npos ? line.size() : at;
+}
+
+// The id of memoleaf's window among the descendants of the tray's panel, or empty. The listing
+// goes on with the panel's siblings after its own subtree: a note listed below the panel is no
+// icon, and before the icon is docked it is the only memoleaf window there.
+std::string dockedIconId() {
+    std::istringstream tree(commandOutput("xwininfo -root -tree"));
+    std::size_t panelIndent = std::string::npos;
+    for (std::string line; std::getline(tree, line);) {
+        if (panelIndent == std::string::npos) {
+            if (line.find("(\"panel\" \"trayer\")") != std::string::npos) panelIndent = indentOf(line);
+            continue;
+        }
+        if (indentOf(line) <= panelIndent) return {};
+        if (line.find("(\"memoleaf\"") == std::string::npos) continue;
+        std::istringstream words(line);
+        std::string id;
+        words >> id;
+        return id;
+    }
+    return {};
+}
+
+// The centre of memoleaf's icon, once it is docked in the tray's panel, shown, and laid out (the
+// tray moves a new icon into its place after docking it).
 TrayIcon findTrayIcon() {
     TrayIcon icon;
+    std::string lastInfo;
     EventuallyOnScreen([&] {
-        std::istringstream tree(commandOutput("xwininfo -root -tree"));
-        bool inPanel = false;
-        for (std::string line; std::getline(tree, line);) {
-            if (line.find("(\"panel\" \"trayer\")") != std::string::npos) inPanel = true;
-            if (!inPanel || line.find("(\"memoleaf\"") == std::string::npos) continue;
-            std::istringstream words(line);
-            std::string id;
-            words >> id;
-            const std::string info = commandOutput("xwininfo -id " + id);
-            const auto value = [&](const std::string& key) {
-                const auto at = info.find(key);
-                return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + key.size());
-            };
-            icon.x = value("Absolute upper-left X:") + value("Width:") / 2;
-            icon.y = value("Absolute upper-left Y:") + value("Height:") / 2;
-            icon.found = true;
-            return true;
-        }
-        return false;
+        const std::string id = dockedIconId();
+        if (id.empty()) return false;
+        const std::string info = commandOutput("xwininfo -id " + id);
+        if (info.find("Map State: IsViewable") == std::string::npos) return false;
+        const auto value = [&](const std::string& key) {
+            const auto at = info.find(key);
+            return at == std::string::npos ? 0 : std::atoi(info.c_str() + at + key.size());
+        };
+        const bool settled = info == lastInfo;
+        lastInfo = info;
+        if (!settled) return false;
+        icon.x = value("Absolute upper-left X:") + value("Width:") / 2;
+        icon.y = value("Absolute upper-left Y:") + value("Height:") / 2;
+        icon.found = true;
+        return true;
     });
     return icon;
 }
@@ -66,18 +90,17 @@ int shownWindows() {
     return static_cast<int>(std::count(ids.begin(), ids.end(), '\n'));
 }
 
-// Opens the tray menu, saves a picture of the screen, then picks the item `downs` places down. A
-// click that comes while the toolkit still closes the last menu opens nothing: it is given again.
+// Opens the tray menu, saves a picture of the screen, then picks the item `downs` places down.
+// Two clicks on one spot within the toolkit's double-click time make a double click, which opens
+// no menu: the clicks go to two spots of the icon in turn, further apart than a double click's.
 bool choose(const TrayIcon& icon, int downs, const std::string& picture = "") {
+    static int clicks = 0;
+    const int offset = ++clicks % 2 ? -4 : 4;
     const int before = shownWindows();
-    const auto opened = [&] { return shownWindows() > before; };
-    bool open = false;
-    for (int attempt = 0; attempt < 3 && !open; ++attempt) {
-        if (!shell("xdotool mousemove " + std::to_string(icon.x) + " " + std::to_string(icon.y) + " click 3"))
-            return false;
-        open = EventuallyOnScreen(opened, 5s);
-    }
-    if (!open) return false;
+    if (!shell("xdotool mousemove " + std::to_string(icon.x + offset) + " " +
+               std::to_string(icon.y + offset) + " click 3"))
+        return false;
+    if (!EventuallyOnScreen([&] { return shownWindows() > before; })) return false;
     if (!picture.empty()) screenshotOnceDrawn("root", artifact(picture));
     std::string keys;
     for (int i = 0; i < downs; ++i)
