@@ -24,6 +24,20 @@ if(MEMOLEAF_SANITIZE)
     endif()
 endif()
 
+# Thread checks: the window table insists on its lock, and the operations that change notes and
+# settings on the window thread; a broken rule ends the program at once with its name. On in debug
+# and sanitizer builds; a build without them has no trace of them.
+if(CMAKE_BUILD_TYPE STREQUAL "Debug" OR MEMOLEAF_SANITIZE)
+    set(memoleaf_thread_checks_default ON)
+else()
+    set(memoleaf_thread_checks_default OFF)
+endif()
+option(MEMOLEAF_THREAD_CHECKS "Check the rules of threads and locks as the program runs"
+       ${memoleaf_thread_checks_default})
+if(MEMOLEAF_THREAD_CHECKS)
+    target_compile_definitions(memoleaf_options INTERFACE MEMOLEAF_THREAD_CHECKS=1)
+endif()
+
 # The fuzz build instruments every library for coverage, so that the fuzzers steer by the code
 # they test, not only by their own entry points.
 if(MEMOLEAF_FUZZ)

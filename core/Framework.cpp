@@ -1,5 +1,6 @@
 #include "core/Framework.h"
 
+#include "core/WindowThread.h"
 #include "platform/dos/Dos.h"
 #include "platform/win/Menus.h"
 #include "platform/win/Win.h"
@@ -22,6 +23,7 @@ void DisposeObject(BaseObject* object) {
 }
 
 void ApplicationObject::Init() {
+    ClaimWindowThread();
     AnchorBlock = WinInitialize(0);
     MessageQueue = WinCreateMsgQueue(AnchorBlock, 0);
     if (MessageQueue == NULLHANDLE) DosExit(EXIT_PROCESS, MQ_EXIT_CODE);

@@ -22,11 +22,13 @@ LONG NoteTable::noteAtPosition(LONG k) const {
 }
 
 void NoteTable::countIn(LONG n) {
+    RequireWindowThread("a note counted in");
     ++count;
     if (n > maxNumber) maxNumber = n;
 }
 
 void NoteTable::trimMaxNoteNumber() {
+    RequireWindowThread("the bound of the note numbers trimmed");
     while (maxNumber > 0 && !noteExists(maxNumber) && !heldBack(maxNumber))
         --maxNumber;
 }
@@ -46,6 +48,7 @@ LONG NoteTable::highestNote() const {
 }
 
 void NoteTable::reset() {
+    RequireWindowThread("the note table emptied");
     slots_.fill(nullptr);
     heldBack_.reset();
     count = 0;

@@ -2,6 +2,7 @@
 // bound of their numbers. Changed only by the window thread, under NotesMutex while the program runs.
 #pragma once
 
+#include "core/WindowThread.h"
 #include "platform/Types.h"
 
 #include <array>
@@ -16,8 +17,14 @@ public:
     // Slot n holds the note's record, which is at the same time its window object.
     using Record = NoteRecord*;
 
-    void setNote(LONG n, Record record) { slots_[n - 1] = record; }
-    void clearNote(LONG n) { slots_[n - 1] = nullptr; }
+    void setNote(LONG n, Record record) {
+        RequireWindowThread("a note put into the table");
+        slots_[n - 1] = record;
+    }
+    void clearNote(LONG n) {
+        RequireWindowThread("a note taken out of the table");
+        slots_[n - 1] = nullptr;
+    }
     // False for every number outside 1 to 9999.
     bool noteExists(LONG n) const { return getNote(n) != nullptr; }
     Record getNote(LONG n) const { return n >= 1 && n <= NoteNumberLimit ? slots_[n - 1] : nullptr; }
@@ -29,18 +36,27 @@ public:
     // Counts the note in slot n as built: one more note, and the bound reaches n.
     void countIn(LONG n);
     // Counts one deleted note out; its slot is cleared by the record itself.
-    void countOut() { --count; }
+    void countOut() {
+        RequireWindowThread("a note counted out");
+        --count;
+    }
     // Lowers maxNumber past empty slots, never below a held-back number.
     void trimMaxNoteNumber();
     // The first empty slot from 1 on that is not held back, or the first after maxNumber.
     LONG lowestFreeNumber() const;
     // A held-back number belongs to a stored note that could not be loaded: no new note takes it,
     // so nothing overwrites what is stored for it.
-    void holdBack(LONG n) { heldBack_.set(static_cast<std::size_t>(n - 1)); }
+    void holdBack(LONG n) {
+        RequireWindowThread("a note number held back");
+        heldBack_.set(static_cast<std::size_t>(n - 1));
+    }
     bool heldBack(LONG n) const {
         return n >= 1 && n <= NoteNumberLimit && heldBack_.test(static_cast<std::size_t>(n - 1));
     }
-    void releaseHeldBack() { heldBack_.reset(); }
+    void releaseHeldBack() {
+        RequireWindowThread("the held-back numbers released");
+        heldBack_.reset();
+    }
     // The highest occupied number at or below maxNumber; 0 when no note exists.
     LONG highestNote() const;
     // Empties every slot and the counters (the state at program start).

@@ -4,6 +4,7 @@
 #include "core/HandOver.h"
 #include "core/NoteTable.h"
 #include "core/NotesListLink.h"
+#include "core/WindowThread.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteCommands.h"
 #include "note/NoteWindow.h"
@@ -71,6 +72,7 @@ bool changeNote(ULONG msg, LONG n) {
 } // namespace
 
 void ServeHandOver(ULONG msg, LONG n) {
+    RequireWindowThread("a handed-over request served");
     if (msg == WMU_LOADNOTE) {
         NoteRecord* note = GetNote(n);
         const ImportResult result = note ? loadFile(*note) : ImportResult::Failed;

@@ -8,6 +8,7 @@
 #include "core/NoteTable.h"
 #include "core/NotesListLink.h"
 #include "core/ProfileRoutines.h"
+#include "core/WindowThread.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"
 #include "platform/win/Controls.h"
@@ -266,6 +267,7 @@ void tellUnreadable(const std::vector<UnreadableNote>& unreadable) {
 } // namespace
 
 void SaveNote(NoteRecord& note) {
+    RequireWindowThread("a note saved");
     // A record that has left its slot is being disposed: its editor is gone or going.
     if (!NotesLoaded || note.Retired || GetNote(note.NoteNumber) != &note) return;
     TextSaveResult result;
@@ -334,6 +336,7 @@ void NoteSaveDue(NoteRecord& note) {
 }
 
 void LoadNote(NoteRecord& note) {
+    RequireWindowThread("a note loaded");
     const std::string app = appOf(note);
     const bool inProfile = valueSize(app.c_str(), "NoteText") > 0;
     const bool inFile = TextFileStored(ownFile(note.NoteNumber));

@@ -2,6 +2,7 @@
 
 #include "core/NoteTable.h"
 #include "core/ProfileRoutines.h"
+#include "core/WindowThread.h"
 #include "platform/prf/Prf.h"
 #include "platform/win/Win.h"
 #include "resources/settings"
@@ -214,10 +215,12 @@ void writeSetting(const GlobalSetting& setting, SettingSlot<T> slot) {
 }
 
 void read(const GlobalSetting& setting) {
+    RequireWindowThread("a setting read");
     std::visit([&](const auto& value) { readSetting(setting, value); }, setting.value);
 }
 
 void write(const GlobalSetting& setting) {
+    RequireWindowThread("a setting written");
     std::visit([&](const auto& value) { writeSetting(setting, value); }, setting.value);
 }
 
@@ -285,6 +288,7 @@ void WriteGlobalSettings() {
 }
 
 void ResetGlobalSettings() {
+    RequireWindowThread("the settings reset");
     for (const GlobalSetting& setting : Settings)
         std::visit(
             [](const auto& value) {

@@ -69,7 +69,7 @@ void win::windowGoing(HWND hwnd) {
 BOOL WinSetFocus(HWND, HWND hwnd) {
     apiEntry();
     if (!hwnd) return FALSE;
-    if (!WinIsWindow(NULLHANDLE, hwnd)) return remote::setFocus(hwnd); // another process's window
+    if (foreignHandle(hwnd)) return remote::setFocus(hwnd); // another process's window
     HWND oldFocus, newFocus, oldActive, newActive;
     {
         Lock lock(state().lock);

@@ -3,7 +3,9 @@
 // newer window. A per-user counter in POSIX shared memory (mode 0600) hands out blocks of handles.
 #include <atomic>
 #include <fcntl.h>
+#include <iterator>
 #include <random>
+#include <set>
 #include <string>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -55,17 +57,41 @@ std::uint32_t takeBlock() {
 
 } // namespace
 
+namespace {
+
+// The blocks this process took, by their first handle; with the lock held.
+std::set<std::uint32_t>& blocksTaken() {
+    static std::set<std::uint32_t> blocks;
+    return blocks;
+}
+
+bool issuedHere(HWND hwnd) {
+    const auto& blocks = blocksTaken();
+    auto it = blocks.upper_bound(hwnd);
+    return it != blocks.begin() && hwnd - *std::prev(it) < kBlock;
+}
+
+} // namespace
+
 HWND allocateWindowHandle() {
+    requireLock();
     static std::uint32_t next = 0, end = 0;
     if (next == end) {
         remote::listen(); // handles of this process can now be reached from the user's others
         next = takeBlock();
         end = next + kBlock;
+        blocksTaken().insert(next);
     }
     return next++;
 }
 
+bool foreignHandle(HWND hwnd) {
+    Lock lock(state().lock);
+    return hwnd >= kFirst && !findQuiet(hwnd) && !issuedHere(hwnd);
+}
+
 LHANDLE allocateLocalHandle() {
+    requireLock();
     return state().nextLocalHandle++;
 }
 

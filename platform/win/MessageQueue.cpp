@@ -50,11 +50,25 @@ bool matches(const QMSG& m, HWND filter, ULONG first, ULONG last) {
     return inRange(m.msg, first, last);
 }
 
-// Takes the first posted message that passes the filter; messages for windows that have gone
-// are dropped on the way (WM_QUIT always counts).
+// Marks the WM_TIMER messages that a timer posted, in QMSG::reserved while they are queued.
+constexpr ULONG kTimerTick = 0x54494B; // "TIK"
+
+// A message for a window that has gone (WM_QUIT always counts), or a tick of a timer stopped
+// since it was queued: a WM_TIMER never arrives after WinStopTimer.
+bool stale(const QMSG& m) {
+    if (m.hwnd && m.msg != WM_QUIT && !findQuiet(m.hwnd)) return true;
+    return m.msg == WM_TIMER && m.reserved == kTimerTick && !timerRunning(m.hwnd, ULONGFROMMP(m.mp1));
+}
+
+void copyOut(const QMSG& queued, QMSG* out) {
+    *out = queued;
+    out->reserved = 0;
+}
+
+// Takes the first posted message that passes the filter; stale messages are dropped on the way.
 bool takePosted(MessageQueue& q, QMSG* out, HWND filter, ULONG first, ULONG last, bool remove) {
     for (auto it = q.posted.begin(); it != q.posted.end();) {
-        if (it->hwnd && it->msg != WM_QUIT && !findQuiet(it->hwnd)) {
+        if (stale(*it)) {
             it = q.posted.erase(it);
             continue;
         }
@@ -62,7 +76,7 @@ bool takePosted(MessageQueue& q, QMSG* out, HWND filter, ULONG first, ULONG last
             ++it;
             continue;
         }
-        *out = *it;
+        copyOut(*it, out);
         if (remove) q.posted.erase(it);
         return true;
     }
@@ -98,10 +112,10 @@ MessageQueue* ownQueue() {
 bool takeInRanges(MessageQueue& q, QMSG* out, const MSGRANGE* ranges, ULONG count) {
     for (auto it = q.posted.begin(); it != q.posted.end(); ++it) {
         const bool wanted = std::any_of(ranges, ranges + count, [&](const MSGRANGE& r) {
-            return it->msg >= r.first && it->msg <= r.last && (!it->hwnd || findQuiet(it->hwnd));
+            return it->msg >= r.first && it->msg <= r.last && !stale(*it);
         });
         if (!wanted) continue;
-        *out = *it;
+        copyOut(*it, out);
         q.posted.erase(it);
         return true;
     }
@@ -136,8 +150,8 @@ APIRET waitServing(dos::SemWait& wait, const std::function<bool()>& ready, const
     }
 }
 
-bool post(MessageQueue& q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
-    q.posted.push_back(QMSG{hwnd, msg, mp1, mp2, now(), {0, 0}, 0});
+bool post(MessageQueue& q, HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2, ULONG mark = 0) {
+    q.posted.push_back(QMSG{hwnd, msg, mp1, mp2, now(), {0, 0}, mark});
     wakeQueue(q);
     return true;
 }
@@ -174,6 +188,13 @@ void flushViews() {
     for (HWND h : refreshes)
         backend->refresh(h);
     if (focusDirty) backend->focusChanged(focus);
+}
+
+bool postTimerTick(HWND hwnd, ULONG id) {
+    apiEntry();
+    Lock lock(state().lock);
+    Window* w = findQuiet(hwnd);
+    return w && w->queue && post(*w->queue, hwnd, WM_TIMER, MPFROMLONG(id), MPVOID, kTimerTick);
 }
 
 } // namespace win
@@ -304,8 +325,7 @@ MRESULT WinDispatchMsg(HAB, const QMSG* msg) {
 
 BOOL WinPostMsg(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     apiEntry();
-    if (hwnd && !WinIsWindow(NULLHANDLE, hwnd))
-        return remote::postMsg(hwnd, msg, mp1, mp2); // another process's
+    if (hwnd && foreignHandle(hwnd)) return remote::postMsg(hwnd, msg, mp1, mp2); // another process's
     Lock lock(state().lock);
     if (!hwnd) {
         MessageQueue* q = currentQueue();

@@ -1,6 +1,7 @@
 // Window timers: one thread keeps the deadlines and posts WM_TIMER (mp1: the timer's id) to the
 // window when one is due. A timer repeats until it is stopped or its window is gone; starting a
-// running timer again restarts its period.
+// running timer again restarts its period. A tick queued before WinStopTimer is dropped when the
+// queue comes to it.
 #include "platform/win/WinPrivate.h"
 
 #include <chrono>
@@ -46,6 +47,11 @@ public:
     bool stop(HWND hwnd, ULONG id) {
         std::lock_guard guard(lock_);
         return unschedule({hwnd, id});
+    }
+
+    bool running(HWND hwnd, ULONG id) {
+        std::lock_guard guard(lock_);
+        return timers_.contains({hwnd, id});
     }
 
 private:
@@ -94,8 +100,7 @@ private:
             }
             guard.unlock();
             for (const auto& [hwnd, id] : keys)
-                if (!WinIsWindow(NULLHANDLE, hwnd) || !WinPostMsg(hwnd, WM_TIMER, MPFROMLONG(id), MPVOID))
-                    stop(hwnd, id);
+                if (!win::postTimerTick(hwnd, id)) stop(hwnd, id);
             guard.lock();
         }
     }
@@ -114,6 +119,10 @@ TimerThread& timers() {
 }
 
 } // namespace
+
+bool win::timerRunning(HWND hwnd, ULONG id) {
+    return timers().running(hwnd, id);
+}
 
 ULONG WinStartTimer(HAB, HWND hwnd, ULONG id, ULONG timeout) {
     win::apiEntry();

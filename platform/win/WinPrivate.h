@@ -58,7 +58,8 @@ struct Window {
     bool destroying = false;           // WM_DESTROY has been sent
     bool invalid = false;              // WinInvalidateRect marked it; WinUpdateWindow sends it WM_PAINT
     bool viewDirty = false;            // a top-level window in State::dirty
-    mutable std::size_t placeHint = 0; // where it last stood among its siblings; checked before use
+    mutable std::size_t placeHint = 0; // where it last stood among its siblings; checked before use,
+                                       // written by lookups, which hold the lock
     // Frames only.
     HWND lastFocus = NULLHANDLE;     // the window inside that had the focus last
     HACCEL accel = NULLHANDLE;       // the accelerator table (WinSetAccelTable)
@@ -112,10 +113,32 @@ struct State {
 };
 
 State& state();
+
+#ifdef MEMOLEAF_THREAD_CHECKS
+// The layer's lock held by one scope, which knows whether the calling thread holds it, so that
+// the table can insist on it. A condition variable's wait releases it unseen, but the waiting
+// thread runs nothing meanwhile.
+class Lock : public std::unique_lock<std::mutex> {
+public:
+    explicit Lock(std::mutex& mutex);
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+    void lock();
+    void unlock();
+};
+void requireLock(); // ends the program unless the calling thread holds the layer's lock
+#else
 using Lock = std::unique_lock<std::mutex>;
+inline void requireLock() {}
+#endif
 
 // ---- Handles.cpp
-HWND allocateWindowHandle();
+HWND allocateWindowHandle(); // with the lock held
+// Whether the handle may name a window of another of the user's processes: no window here has
+// it, and this process never gave it out (a window of its own that has gone names nothing
+// anywhere, and asking the others about it would wait on each of them). Takes the lock.
+bool foreignHandle(HWND hwnd);
 LHANDLE allocateLocalHandle(); // with the lock held
 
 // ---- WindowTable.cpp
@@ -166,6 +189,13 @@ private:
 
 // ---- MessageQueue.cpp
 void flushViews(); // toolkit thread, lock not held
+// Queues a timer's WM_TIMER to its window; lock not held. False when the window is gone.
+bool postTimerTick(HWND hwnd, ULONG id);
+
+// ---- Timers.cpp
+// Whether the window's timer runs. With the lock held: it takes the timers' own lock, after the
+// layer's and never before.
+bool timerRunning(HWND hwnd, ULONG id);
 // ---- Send.cpp (lock not held)
 MRESULT callProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2);
 // Sends when the caller owns the window, else queues the message to the owner thread without

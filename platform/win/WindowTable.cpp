@@ -5,6 +5,7 @@
 
 #include "platform/dos/CritSec.h"
 #include "platform/dos/SemWait.h"
+#include "platform/dos/ThreadRules.h"
 #include "platform/win/WinPrivate.h"
 
 namespace win {
@@ -16,7 +17,34 @@ State& state() {
 
 namespace {
 thread_local ERRORID lastError = PMERR_OK;
+#ifdef MEMOLEAF_THREAD_CHECKS
+thread_local bool lockHeld = false;
+#endif
+} // namespace
+
+#ifdef MEMOLEAF_THREAD_CHECKS
+Lock::Lock(std::mutex& mutex) : std::unique_lock<std::mutex>(mutex) {
+    lockHeld = true;
 }
+
+Lock::~Lock() {
+    if (owns_lock()) lockHeld = false;
+}
+
+void Lock::lock() {
+    std::unique_lock<std::mutex>::lock();
+    lockHeld = true;
+}
+
+void Lock::unlock() {
+    lockHeld = false;
+    std::unique_lock<std::mutex>::unlock();
+}
+
+void requireLock() {
+    if (!lockHeld) dos::threadRuleBroken("the window table was used without its lock");
+}
+#endif
 
 void setError(ERRORID error) {
     lastError = error;
@@ -28,6 +56,7 @@ void apiEntry() {
 }
 
 Window* findQuiet(HWND hwnd) {
+    requireLock();
     auto& windows = state().windows;
     auto it = windows.find(hwnd);
     return it == windows.end() ? nullptr : it->second.get();
@@ -40,6 +69,7 @@ Window* find(HWND hwnd) {
 }
 
 MessageQueue* currentQueue() {
+    requireLock();
     const auto me = std::this_thread::get_id();
     for (auto& [handle, q] : state().queues)
         if (q->thread == me) return q.get();
@@ -74,6 +104,7 @@ std::size_t placeAmongSiblings(const Window& w, const Window& parent) {
 } // namespace
 
 HWND siblingOf(const Window& w, int step) {
+    requireLock();
     const Window* p = findQuiet(w.parent);
     if (!p) return NULLHANDLE;
     const auto& siblings = p->children;
@@ -108,6 +139,7 @@ void wakeQueue(MessageQueue& q) {
 }
 
 void setOwner(Window& w, HWND owner) {
+    requireLock();
     if (w.owner) {
         auto it = state().owned.find(w.owner);
         if (it != state().owned.end()) {
@@ -120,6 +152,7 @@ void setOwner(Window& w, HWND owner) {
 }
 
 const std::vector<HWND>& ownedBy(HWND owner) {
+    requireLock();
     static const std::vector<HWND> none;
     auto it = state().owned.find(owner);
     return it == state().owned.end() ? none : it->second;
@@ -138,6 +171,7 @@ void markDirty(HWND hwnd) {
 }
 
 void installDesktop() {
+    requireLock();
     auto& windows = state().windows;
     for (HWND h : {HWND_DESKTOP, HWND_OBJECT}) {
         if (windows.count(h)) continue;

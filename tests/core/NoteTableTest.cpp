@@ -1,9 +1,11 @@
 // The note table's numbering rules, on a table of its own (records are only compared, never used).
 #include "core/NoteTable.h"
+#include "platform/dos/ThreadRules.h"
 
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <thread>
 
 namespace {
 
@@ -28,6 +30,20 @@ protected:
 
     NoteTable table;
 };
+
+// The table belongs to the window thread: a change from another thread ends the program where
+// the checks are built in, before it can tear the table.
+TEST(NoteTableDeathTest, AChangeFromAnotherThreadEndsTheProgram) {
+    if (!dos::ThreadChecks) GTEST_SKIP() << "built without thread checks";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    NoteTable table;
+    const auto fromAnotherThread = [&](auto change) { std::thread(change).join(); };
+    EXPECT_DEATH(fromAnotherThread([&] { table.countIn(1); }), "a note counted in off the window thread");
+    EXPECT_DEATH(fromAnotherThread([&] { table.clearNote(1); }),
+                 "a note taken out of the table off the window thread");
+    table.countIn(1);
+    EXPECT_EQ(table.count, 1) << "the window thread changes it";
+}
 
 } // namespace
 

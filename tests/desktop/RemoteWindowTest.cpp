@@ -1,4 +1,5 @@
 #include "platform/dos/Dos.h"
+#include "platform/dos/UserObject.h"
 #include "platform/win/Win.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/RootOnly.h"
@@ -9,7 +10,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -105,6 +109,57 @@ TEST_F(RemoteWindow, AHandleNoProcessOwnsFailsEverywhere) {
     window_ = NULLHANDLE;
     EXPECT_FALSE(WinPostMsg(gone, WM_USER + 77, 0, 0));
     EXPECT_FALSE(WinSetFocus(HWND_DESKTOP, gone));
+}
+
+// An endpoint of the user's in the windows' directory that takes connections and never answers,
+// as a stopped process's does.
+class SilentPeer {
+public:
+    SilentPeer() {
+        const std::vector<std::string> dirs = dos::userObjectDirectories();
+        if (dirs.empty()) return;
+        path_ = dirs.front() + "/windows/silent-" + std::to_string(getpid()) + ".sock";
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+        fd_ = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd_, 8) != 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~SilentPeer() {
+        if (fd_ >= 0) close(fd_);
+        if (!path_.empty()) unlink(path_.c_str());
+    }
+    SilentPeer(const SilentPeer&) = delete;
+    SilentPeer& operator=(const SilentPeer&) = delete;
+    bool listening() const { return fd_ >= 0; }
+    // Whether anyone connected since it began to listen.
+    bool asked() const {
+        pollfd p{fd_, POLLIN, 0};
+        return poll(&p, 1, 0) > 0;
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
+
+// A window of this process that has gone names nothing anywhere: the user's other processes are
+// not asked about it, and a stopped one among them does not hold up the caller.
+TEST_F(RemoteWindow, AHandleOfThisProcessThatHasGoneIsNotAskedOfTheOthers) {
+    SilentPeer silent;
+    ASSERT_TRUE(silent.listening());
+    const HWND gone = window_;
+    WinDestroyWindow(window_);
+    window_ = NULLHANDLE;
+    EXPECT_FALSE(WinPostMsg(gone, WM_USER + 77, 0, 0));
+    EXPECT_FALSE(WinSetFocus(HWND_DESKTOP, gone));
+    EXPECT_FALSE(silent.asked());
+    // A handle this process never gave out may be another's: that one is asked.
+    EXPECT_FALSE(WinPostMsg(0xFFFFFFF0u, WM_USER + 77, 0, 0));
+    EXPECT_TRUE(silent.asked());
 }
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <thread>
 
 #include "MessageLog.h"
+#include "platform/dos/ThreadRules.h"
 #include "platform/win/Win.h"
+#include "platform/win/WinPrivate.h"
 
 namespace {
 
@@ -153,6 +155,17 @@ TEST_F(WinTest, AFrameSizedFromAnotherThreadKeepsItsMinimumWithoutWaiting) {
     worker.join();
     EXPECT_EQ((std::vector<LONG>{seen.x, seen.y, seen.cx, seen.cy}),
               (std::vector<LONG>{10, 20, info.ptlMinTrackSize.x, info.ptlMinTrackSize.y}));
+}
+
+// Where the checks are built in, the window table's lookups insist on the layer's lock.
+TEST(WindowTableDeathTest, ALookupWithoutTheLockEndsTheProgram) {
+    if (!dos::ThreadChecks) GTEST_SKIP() << "built without thread checks";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(win::findQuiet(HWND_DESKTOP), "the window table was used without its lock");
+    EXPECT_DEATH(std::thread([] { win::currentQueue(); }).join(),
+                 "the window table was used without its lock");
+    win::Lock lock(win::state().lock);
+    EXPECT_EQ(win::findQuiet(NULLHANDLE), nullptr);
 }
 
 } // namespace

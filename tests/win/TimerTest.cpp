@@ -54,6 +54,31 @@ TEST_F(WinTest, ATimerTicksUntilStopped) {
     EXPECT_EQ(WinStartTimer(hab, window, 9, 10), 0u) << "a destroyed window has no timers";
 }
 
+// A tick that was queued, or on its way, when the timer stopped never arrives; a timer started
+// again ticks as before.
+TEST_F(WinTest, NoTickArrivesAfterTheTimerStopped) {
+    ASSERT_TRUE(WinRegisterClass(hab, "Ticking", timerProc, 0, 4));
+    const HWND window = WinCreateWindow(HWND_DESKTOP, "Ticking", "", 0, 0, 0, 0, 0, 0, HWND_TOP, 0, 0, 0);
+    ticks = 0;
+    ASSERT_EQ(WinStartTimer(hab, window, 4, 1), 4u);
+    QMSG queued{};
+    const auto deadline = Clock::now() + 5s;
+    while (!WinPeekMsg(hab, &queued, NULLHANDLE, WM_TIMER, WM_TIMER, PM_NOREMOVE) && Clock::now() < deadline)
+        DosSleep(1);
+    ASSERT_EQ(queued.msg, static_cast<ULONG>(WM_TIMER)) << "no tick was queued";
+    EXPECT_TRUE(WinStopTimer(hab, window, 4));
+    // The ticks still in the queue go by; a few more periods let one that was on its way land.
+    dispatchUntil(
+        hab, [] { return false; }, 50ms);
+    EXPECT_EQ(ticks, 0);
+
+    ASSERT_EQ(WinStartTimer(hab, window, 4, 1), 4u);
+    EXPECT_TRUE(dispatchUntil(
+        hab, [] { return ticks >= 2; }, 5s));
+    WinStopTimer(hab, window, 4);
+    WinDestroyWindow(window);
+}
+
 // Restarting a running timer replaces its deadline: the old one must not fire as well.
 TEST_F(WinTest, TimersKeepTheirOwnPeriodsAndARestartReplacesTheDeadline) {
     ASSERT_TRUE(WinRegisterClass(hab, "Ticking", timerProc, 0, 4));
