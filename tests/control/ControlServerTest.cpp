@@ -110,6 +110,8 @@ protected:
     static LONG rawRequest(LONG code, LONG n, LONG number1 = 0, LONG number2 = 0) {
         ControlBlock& block = *TheControlBlock;
         std::atomic<bool> finished{false};
+        LONG result = 0;
+        // The mutex is released by the thread that holds it, as a client process does.
         std::thread client([&] {
             DosRequestMutexSem(block.RequestMutex, 10000);
             block.CommandCode = code;
@@ -121,12 +123,12 @@ protected:
             DosResetEventSem(block.DoneEvent, &posts);
             DosPostEventSem(block.RequestEvent);
             DosWaitEventSem(block.DoneEvent, SEM_INDEFINITE_WAIT);
+            result = block.Result;
+            DosReleaseMutexSem(block.RequestMutex);
             finished = true;
         });
         pumpUntil(finished);
         client.join();
-        const LONG result = block.Result;
-        DosReleaseMutexSem(block.RequestMutex);
         return result;
     }
 
