@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 #include "platform/dos/CritSec.h"
 #include "platform/dos/SemWait.h"
@@ -10,9 +11,11 @@
 
 namespace win {
 
+// Never destroyed: the socket acceptor and the control server are detached threads that may make
+// a window call while the process runs its exit handlers.
 State& state() {
-    static State s;
-    return s;
+    static State* const s = std::make_unique<State>().release();
+    return *s;
 }
 
 namespace {
