@@ -114,7 +114,7 @@ void paintMinMax(QPainter& p, HWND frame, const QRect& r) {
 } // namespace
 
 void paintFrame(QPainter& p, HWND frame, const QRect& area) {
-    const bool active = WinQueryActiveWindow(HWND_DESKTOP) == frame;
+    const bool active = (WinQueryActiveWindow(HWND_DESKTOP) == frame) != (WinFlashPhase(frame) != FALSE);
     paintBorder(p, frame, area, WinFrameBorder(WinQueryWindowULong(frame, QWL_STYLE)), active);
     const LONG cy = area.height();
     if (const QRect r = childRect(frame, FID_SYSMENU, cy); !r.isEmpty()) paintSysMenu(p, r);

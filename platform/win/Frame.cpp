@@ -2,6 +2,7 @@
 // controls are its children (system menu, title bar and buttons in one row at the top, the client
 // below), passes to its client what it does not handle, and carries out the system commands.
 #include <algorithm>
+#include <map>
 
 #include "platform/res/Res.h"
 #include "platform/win/Frame.h"
@@ -193,8 +194,29 @@ MRESULT buttonOnBorder(HWND frame, MPARAM mp1) {
     return TRUE;
 }
 
+// Frames whose title bar and border flash, and whether each is drawn the other way round now.
+std::map<HWND, bool>& flashing() {
+    static std::map<HWND, bool> frames;
+    return frames;
+}
+
+MRESULT flashStep(HWND frame) {
+    {
+        Lock lock(state().lock);
+        const auto found = flashing().find(frame);
+        if (found == flashing().end()) return 0;
+        found->second = !found->second;
+    }
+    WinRefreshView(frame);
+    return 0;
+}
+
 MRESULT frameProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
     switch (msg) {
+    case WM_TIMER:
+        if (SHORT1FROMMP(mp1) == TID_FLASHWINDOW) return flashStep(hwnd);
+        return WinDefWindowProc(hwnd, msg, mp1, mp2);
+    case WM_DESTROY: WinFlashWindow(hwnd, FALSE); return WinDefWindowProc(hwnd, msg, mp1, mp2);
     case WM_SIZE: formatFrame(hwnd); return TRUE;
     case WM_UPDATEFRAME: return updateFrame(hwnd);
     case WM_QUERYBORDERSIZE: return queryBorderSize(hwnd, mp1);
@@ -342,6 +364,28 @@ HPOINTER WinQueryFrameIcon(HWND frame) {
     Lock lock(state().lock);
     Window* w = findQuiet(frame);
     return w ? w->icon : NULLHANDLE;
+}
+
+BOOL WinFlashWindow(HWND frame, BOOL flash) {
+    if (flash && !WinIsWindow(NULLHANDLE, frame)) return FALSE;
+    bool changed = false;
+    {
+        Lock lock(state().lock);
+        changed = flash ? flashing().try_emplace(frame, true).second : flashing().erase(frame) > 0;
+    }
+    if (!changed) return TRUE;
+    if (flash)
+        WinStartTimer(NULLHANDLE, frame, TID_FLASHWINDOW, FlashPeriod);
+    else
+        WinStopTimer(NULLHANDLE, frame, TID_FLASHWINDOW);
+    WinRefreshView(frame);
+    return TRUE;
+}
+
+BOOL WinFlashPhase(HWND frame) {
+    Lock lock(state().lock);
+    const auto found = flashing().find(frame);
+    return found != flashing().end() && found->second;
 }
 
 // X sizes a window from its top-left corner: a frame that X made lower than its minimum grows

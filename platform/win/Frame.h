@@ -13,6 +13,12 @@ inline constexpr ULONG MMS_MINIMIZE = 0x0001;
 inline constexpr ULONG MMS_HIDE = 0x0002;
 inline constexpr ULONG MMS_MAXIMIZE = 0x0004;
 
+// The timer of a flashing frame (WinFlashWindow), and its half period in milliseconds.
+inline constexpr ULONG TID_FLASHWINDOW = 0xFFFD;
+inline constexpr ULONG FlashPeriod = 500;
+// Whether the frame flashes and is drawn the other way round (active as inactive) at this moment.
+BOOL WinFlashPhase(HWND frame);
+
 // Border width (and height) of a frame of the given style, pels.
 LONG WinFrameBorder(ULONG frameStyle);
 

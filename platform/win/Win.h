@@ -337,6 +337,8 @@ ERRORID WinGetLastError(HAB hab);
 // is gone; starting it again restarts the period. Returns id, 0 for a window that does not exist.
 ULONG WinStartTimer(HAB hab, HWND hwnd, ULONG id, ULONG timeout);
 BOOL WinStopTimer(HAB hab, HWND hwnd, ULONG id);
+// Makes a frame's title bar and border flash (TRUE) until stopped (FALSE) or the frame is gone.
+BOOL WinFlashWindow(HWND frame, BOOL flash);
 
 // ---------------------------------------------------------------------------------------------
 // Classes and windows.

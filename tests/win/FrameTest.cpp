@@ -56,6 +56,27 @@ TEST_F(FrameTest, CreatedInvisibleWithItsControlsAndTheClientInside) {
     EXPECT_STREQ(title, "Renamed") << "the title bar shows the frame's text";
 }
 
+// A flashing frame is drawn the other way round at every tick of its timer, until it is stopped.
+TEST_F(FrameTest, AFlashingFrameAlternatesAtItsTimerUntilStopped) {
+    EXPECT_FALSE(WinFlashPhase(frame));
+    ASSERT_TRUE(WinFlashWindow(frame, TRUE));
+    std::vector<bool> phases;
+    for (int i = 0; i < 3; ++i) {
+        phases.push_back(WinFlashPhase(frame) != FALSE);
+        WinSendMsg(frame, WM_TIMER, MPFROMSHORT(TID_FLASHWINDOW), 0);
+    }
+    EXPECT_EQ(phases, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(WinFlashWindow(frame, TRUE)) << "flashing again changes nothing";
+    EXPECT_FALSE(WinFlashPhase(frame));
+    WinFlashWindow(frame, FALSE);
+    WinSendMsg(frame, WM_TIMER, MPFROMSHORT(TID_FLASHWINDOW), 0);
+    EXPECT_FALSE(WinFlashPhase(frame)) << "a stray tick after the stop";
+    WinFlashWindow(frame, TRUE);
+    WinDestroyWindow(frame);
+    EXPECT_FALSE(WinFlashPhase(frame)) << "gone with the frame";
+    EXPECT_FALSE(WinFlashWindow(frame, TRUE));
+}
+
 TEST_F(FrameTest, UpdateFrameLaysOutAfterDetachingAndAttachingControls) {
     const HWND bar = WinWindowFromID(frame, FID_TITLEBAR), minmax = WinWindowFromID(frame, FID_MINMAX),
                sys = WinWindowFromID(frame, FID_SYSMENU);
