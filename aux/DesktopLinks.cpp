@@ -1,6 +1,7 @@
 #include "aux/DesktopLinks.h"
 
 #include "aux/FindDialog.h"
+#include "aux/KeepingDialogs.h"
 #include "aux/PrintDialog.h"
 #include "aux/SettingsDialog.h"
 #include "aux/ShowAllNotesWindow.h"
@@ -12,5 +13,8 @@ void InstallDesktopLinks() {
         .openFindDialog = &OpenFindDialog,
         .runPrintDialog = &RunPrintDialog,
         .runSettingsDialog = &RunSettingsDialog,
+        .runRecentlyDeleted = &RunRecentlyDeletedDialog,
+        .runEarlierVersions = &RunEarlierVersionsDialog,
+        .runReminderDialog = &RunReminderDialog,
     };
 }

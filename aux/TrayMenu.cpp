@@ -1,5 +1,7 @@
 #include "aux/TrayMenu.h"
 
+#include "aux/KeepingDialogs.h"
+
 #include "protocol/ControlBlock.h"
 
 #include "core/Framework.h"
@@ -107,6 +109,7 @@ void FillTrayMenu(HWND menu) {
     addItem(menu, TRAY_NEWNOTE, LoadResString(IDS_NEWNOTE_TITLE));
     if (ShowAllNotesWindowObject) addItem(menu, TRAY_SHOWALL, LoadResString(IDS_SHOWALL_TITLE));
     addItem(menu, TRAY_NOTESLIST, LoadResString(IDS_NOTELIST_TITLE));
+    addItem(menu, TRAY_RECENTLYDELETED, LoadResString(IDS_RECENTLY_DELETED));
     addSeparator(menu);
     // The tray stands in for the Window List: notes are listed as the setting lists them there.
     if (NotesInWindowList) {
@@ -126,6 +129,8 @@ bool TrayCommand(USHORT id) {
         chooseLauncher(ShowAllNotesWindowObject);
     else if (id == TRAY_NOTESLIST)
         openNotesList();
+    else if (id == TRAY_RECENTLYDELETED)
+        RunRecentlyDeletedDialog(HWND_DESKTOP);
     else if (id == TRAY_EXIT)
         exitProgram();
     else if (id > TRAY_NOTE && id <= TRAY_NOTE + NoteNumberLimit)

@@ -20,3 +20,15 @@ void OpenPrintDialogFor(NoteRecord& note) {
 void OpenSettingsDialogFor(NoteRecord& note) {
     if (Desktop().runSettingsDialog) Desktop().runSettingsDialog(note);
 }
+
+void OpenRecentlyDeletedFrom(HWND owner) {
+    if (Desktop().runRecentlyDeleted) Desktop().runRecentlyDeleted(owner);
+}
+
+void OpenEarlierVersionsOf(NoteRecord& note) {
+    if (Desktop().runEarlierVersions) Desktop().runEarlierVersions(note);
+}
+
+void OpenReminderDialogFor(NoteRecord& note) {
+    if (Desktop().runReminderDialog) Desktop().runReminderDialog(note);
+}

@@ -175,6 +175,9 @@ std::optional<MRESULT> RunNoteCommand(NoteRecord& note, USHORT id) {
     case IDM_PRINT: OpenPrintDialogFor(note); break;
     case IDM_BESTSIZE: BestSize(note); break;
     case IDM_NOTESLIST: presentNotesList(); break;
+    case IDM_RECENTLYDELETED: OpenRecentlyDeletedFrom(note.ClientWindow); break;
+    case IDM_EARLIERVERSIONS: OpenEarlierVersionsOf(note); break;
+    case IDM_REMINDME: OpenReminderDialogFor(note); break;
     default: return std::nullopt;
     }
     return 0;

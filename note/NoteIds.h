@@ -51,6 +51,10 @@ inline constexpr USHORT IDM_SIZE = 19;
 inline constexpr USHORT IDM_FIND = 20;
 inline constexpr USHORT IDM_BESTSIZE = 21;
 inline constexpr USHORT IDM_NOTESLIST = 111;
+// What is kept of notes: the trash, a note's earlier texts, its reminder.
+inline constexpr USHORT IDM_RECENTLYDELETED = 150;
+inline constexpr USHORT IDM_EARLIERVERSIONS = 151;
+inline constexpr USHORT IDM_REMINDME = 152;
 inline constexpr USHORT IDM_PRODUCTMENU = 8; // the product submenu's item in the system menu
 
 // Flags of the title-bar controls a note detaches and attaches again.

@@ -10,6 +10,7 @@
 #include "core/Strings.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteIds.h"
+#include "note/Reminders.h"
 #include "platform/Pm.h"
 #include "store/NoteStore.h"
 #include "store/Settings.h"
@@ -93,6 +94,7 @@ void NoteWindow::Init(LONG n) {
     MinMaxWindow = WinWindowFromID(FrameWindow, FID_MINMAX);
     SysMenuWindow = WinWindowFromID(FrameWindow, FID_SYSMENU);
     LoadNote(*this);
+    ArmReminder(*this);
     WinSendMsg(EditWindow, MLM_SETWRAP, MPFROMLONG(WordWrap), MPVOID);
     CheckMenuItem(NoteMenu, IDM_WORDWRAP, WordWrap);
     CheckMenuItem(NoteMenu, IDM_TITLEBAR, HasTitleBar);

@@ -11,6 +11,7 @@
 #include "note/NoteCommands.h"
 #include "note/NoteIds.h"
 #include "note/NoteWindow.h"
+#include "note/Reminders.h"
 #include "platform/Pm.h"
 #include "protocol/ControlBlock.h"
 #include "store/NoteStore.h"
@@ -82,8 +83,12 @@ MRESULT NoteWindow::WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
         if (SHORT2FROMMP(mp1) == MLN_CHANGE) textChanged();
         break;
     case WM_TIMER:
-        if (SHORT1FROMMP(mp1) != NoteSaveTimer) break;
-        NoteSaveDue(*this);
+        if (SHORT1FROMMP(mp1) == NoteSaveTimer)
+            NoteSaveDue(*this);
+        else if (SHORT1FROMMP(mp1) == ReminderTimer)
+            ReminderTick(*this);
+        else
+            break;
         return 0;
     case WM_CONTEXTMENU: showPopupMenu(mp1); break;
     case WM_MENUEND: menuEnded(HWNDFROMMP(mp2)); break;
@@ -110,6 +115,7 @@ void NoteWindow::focusChanged(bool gained) {
     // Focus moves into a note while it is built, before it has a number to store anything under.
     if (NoteNumber == 0) return;
     if (gained) {
+        ReminderSeen(*this);
         if (!ChangeWindowText) return;
         if (const std::string title = FocusTitle(*this); !title.empty())
             WinSetWindowText(FrameWindow, title.c_str());

@@ -382,6 +382,11 @@ BOOL WinFlashWindow(HWND frame, BOOL flash) {
     return TRUE;
 }
 
+BOOL WinQueryFlashWindow(HWND frame) {
+    Lock lock(state().lock);
+    return flashing().contains(frame);
+}
+
 BOOL WinFlashPhase(HWND frame) {
     Lock lock(state().lock);
     const auto found = flashing().find(frame);

@@ -16,6 +16,8 @@ inline constexpr ULONG MMS_MAXIMIZE = 0x0004;
 // The timer of a flashing frame (WinFlashWindow), and its half period in milliseconds.
 inline constexpr ULONG TID_FLASHWINDOW = 0xFFFD;
 inline constexpr ULONG FlashPeriod = 500;
+// Whether the frame flashes (WinFlashWindow).
+BOOL WinQueryFlashWindow(HWND frame);
 // Whether the frame flashes and is drawn the other way round (active as inactive) at this moment.
 BOOL WinFlashPhase(HWND frame);
 

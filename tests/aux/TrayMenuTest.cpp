@@ -1,9 +1,11 @@
 // memoleaf's tray menu with real notes: what it lists, in which order, and what its items do.
 #include "aux/TrayMenu.h"
+#include "aux/KeepingDialogs.h"
 #include "aux/NewNoteWindow.h"
 #include "aux/NoteListWindow.h"
 #include "aux/ShowAllNotesWindow.h"
 #include "note/NoteAppearance.h"
+#include "note/NoteCommands.h"
 #include "platform/win/TrayMenu.h"
 #include "tests/note/NoteFixture.h"
 
@@ -60,6 +62,7 @@ TEST_F(TrayMenuTest, ListsTheLaunchersThenTheNotesByHeadlineThenPalettesAndExit)
         {TRAY_NEWNOTE, "Memoleaf - New Note"},
         {TRAY_SHOWALL, "Memoleaf - Show All Notes"},
         {TRAY_NOTESLIST, "Memoleaf - Notes List"},
+        {TRAY_RECENTLYDELETED, "Recently Deleted"},
         {0, "-"},
         {TRAY_NOTE + 1, NoteHeadline(*notes[1])},
         {TRAY_NOTE + 4, "Note 4 (hidden)"},
@@ -104,8 +107,13 @@ TEST_F(TrayMenuTest, NotesFollowTheWindowListSettingAndTheNotesListIsAnEntry) {
     UseNotesList = false;
     const HWND owner = InstallTrayMenu();
     const std::vector<Item> expected = {
-        {TRAY_NEWNOTE, "Memoleaf - New Note"}, {TRAY_NOTESLIST, "Memoleaf - Notes List"}, {0, "-"},
-        {TID_FONTPALETTE, "~Font Palette"},    {TID_COLORPALETTE, "~Color Palette"},      {0, "-"},
+        {TRAY_NEWNOTE, "Memoleaf - New Note"},
+        {TRAY_NOTESLIST, "Memoleaf - Notes List"},
+        {TRAY_RECENTLYDELETED, "Recently Deleted"},
+        {0, "-"},
+        {TID_FONTPALETTE, "~Font Palette"},
+        {TID_COLORPALETTE, "~Color Palette"},
+        {0, "-"},
         {TRAY_EXIT, "~Exit Memoleaf"},
     };
     EXPECT_EQ(opened(), expected);
@@ -125,3 +133,38 @@ TEST_F(TrayMenuTest, NotesFollowTheWindowListSettingAndTheNotesListIsAnEntry) {
 }
 
 } // namespace
+
+// The trash's entry lists the deleted notes, newest first, and Restore brings the chosen one back.
+TEST_F(TrayMenuTest, RecentlyDeletedBringsTheChosenNoteBack) {
+    for (const char* text : {"deleted first", "deleted last"}) {
+        NoteRecord* note = build(2);
+        type(note, text);
+        note->TextChanged = true;
+        DeleteNote(*note);
+    }
+    const HWND owner = InstallTrayMenu();
+    opened();
+    std::vector<std::string> lines;
+    WinTestSetDialogAnswers({{KEPT_RESTORE, [&](HWND dialog) {
+                                  const HWND list = WinWindowFromID(dialog, KEPT_LIST);
+                                  const LONG count = LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0));
+                                  for (LONG i = 0; i < count; ++i) {
+                                      char line[200] = {};
+                                      WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof line),
+                                                 MPFROMP(line));
+                                      lines.emplace_back(line);
+                                  }
+                                  WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(1), MPFROMLONG(TRUE));
+                              }}});
+    choose(TRAY_RECENTLYDELETED);
+    drainQueue();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].ends_with("   Note 2: deleted last")) << lines[0];
+    EXPECT_TRUE(lines[1].ends_with("   Note 2: deleted first")) << lines[1];
+    ASSERT_TRUE(NoteExists(2));
+    EXPECT_EQ(windowText(GetNote(2)->EditWindow), "deleted first");
+    EXPECT_TRUE(WinIsWindowVisible(GetNote(2)->FrameWindow));
+    DisposeObject(ShowAllNotesWindowObject);
+    ShowAllNotesWindowObject = nullptr;
+    WinDestroyWindow(owner);
+}

@@ -90,17 +90,19 @@ TEST_F(Loaders, TheNotesListMenuHasShowNoteOnlyInEnglishAndKeyTextsOnlyInGerman)
     ASSERT_TRUE(english && german);
     std::vector<std::string> englishItems = topLevel(english);
     englishItems.pop_back(); // the product submenu shares its id with the separators
-    EXPECT_EQ(englishItems,
-              (std::vector<std::string>{"1:~New Note", "11:H~ide Note", "13:Sh~ow Note",
-                                        "2:~Close & Delete Note", "-", "9:W~ordwrap", "10:~Titlebar", "-",
-                                        "8:~Hide All Notes", "7:~Show All Notes", "-"}));
+    EXPECT_EQ(englishItems, (std::vector<std::string>{"1:~New Note", "11:H~ide Note", "13:Sh~ow Note",
+                                                      "2:~Close & Delete Note", "-", "9:W~ordwrap",
+                                                      "10:~Titlebar", "-", "8:~Hide All Notes",
+                                                      "7:~Show All Notes", "-", "151:~Earlier Versions…",
+                                                      "152:~Remind Me…", "150:Recently ~Deleted", "-"}));
     std::vector<std::string> germanItems = topLevel(german);
     germanItems.pop_back();
     EXPECT_EQ(germanItems,
               (std::vector<std::string>{"1:~Neue Notiz\tF2", "11:Notiz ~verstecken\tAlt+F11",
                                         "2:Notiz ~schließen und löschen\tAlt+F4", "-", "9:~Zeilenumbruch\tF4",
                                         "10:~Titelleiste\tF5", "-", "8:Alle Notizen ~verstecken",
-                                        "7:Alle Notizen ze~igen", "-"}));
+                                        "7:Alle Notizen ze~igen", "-", "151:Frühere Fass~ungen…",
+                                        "152:~Erinnern…", "150:Zuletzt ~gelöscht", "-"}));
 
     MENUITEM cascade{};
     WinSendMsg(german, MM_QUERYITEM, MPFROM2SHORT(8, FALSE), MPFROMP(&cascade));

@@ -131,6 +131,20 @@ const StringRow strings[] = {
     {60, "Memoleaf - Start at Login", "Memoleaf - Start bei der Anmeldung"},
     {61, "The file that starts Memoleaf when you log in could not be changed: ",
      "Die Datei, die Memoleaf bei der Anmeldung startet, ließ sich nicht ändern: "},
+    // What is kept of notes: the trash, earlier versions, reminders.
+    {85, "Recently Deleted", "Zuletzt gelöscht"},
+    {86, "Earlier Versions - ", "Frühere Fassungen - "},
+    {87, " bytes", " Bytes"},
+    {88, "Remind Me", "Erinnern"},
+    {89, "Please give the date as YYYY-MM-DD and the time as HH:MM, for example 2027-03-05 and 14:30.",
+     "Bitte das Datum als JJJJ-MM-TT und die Uhrzeit als HH:MM angeben, zum Beispiel 2027-03-05 und 14:30."},
+    {90, "This moment has passed. Please choose a later one.",
+     "Dieser Zeitpunkt ist schon vorbei. Bitte einen späteren wählen."},
+    {91,
+     "The note could not be brought back: there are 9999 notes already, or it could not be written (is the "
+     "disk full?).",
+     "Die Notiz ließ sich nicht wiederherstellen: Es gibt schon 9999 Notizen, oder sie ließ sich nicht "
+     "schreiben (ist der Datenträger voll?)."},
     // The tray's menu.
     {100, "~Font Palette", "~Schriftpalette"},
     {101, "~Color Palette", "~Farbpalette"},
@@ -212,6 +226,9 @@ const MenuRow noteMenu[] = {
     {1, 15, Kind::Item, "Hide All ~But This", "Alle außer ~dieser"},
     {0, 7, Kind::Item, "~Show All Notes", "Alle Notizen ze~igen"},
     {0, 65535, Kind::Separator, "", ""},
+    {0, 151, Kind::Item, "~Earlier Versions…", "Frühere Fass~ungen…"},
+    {0, 152, Kind::Item, "~Remind Me…", "~Erinnern…"},
+    {0, 65535, Kind::Separator, "", ""},
     {0, 65535, Kind::Submenu, "~Memoleaf", "~Memoleaf"},
     {1, 6, Kind::Item, "~Settings...", "~Einstellungen..."},
     {1, 20, Kind::Item, "~Find a Note...\tStrg+F", "Notiz ~suchen...\tStrg+F"},
@@ -220,6 +237,10 @@ const MenuRow noteMenu[] = {
     {1, 65535, Kind::Separator, "", ""},
     {1, 3, Kind::Item, "~Exit Memoleaf\tAlt+X", "Memoleaf ~beenden\tAlt+X"},
 };
+
+// The notes list's menu has the trash after the note's items.
+const MenuRow trashItem = {0, 150, Kind::Item, "Recently ~Deleted", "Zuletzt ~gelöscht"};
+constexpr std::ptrdiff_t TrashItemPlace = 14;
 
 const MenuRow moveWindowItem = {0, 12, Kind::Item, "~Move Window\tAlt+F7", "~Fenster bewegen\tAlt+F7"};
 
@@ -236,6 +257,10 @@ const MenuRow englishListMenu[] = {
     {1, 14, Kind::Item, "Hide ~All", nullptr},
     {1, 15, Kind::Item, "Hide All ~But This", nullptr},
     {0, 7, Kind::Item, "~Show All Notes", nullptr},
+    {0, 65535, Kind::Separator, "", nullptr},
+    {0, 151, Kind::Item, "~Earlier Versions…", nullptr},
+    {0, 152, Kind::Item, "~Remind Me…", nullptr},
+    {0, 150, Kind::Item, "Recently ~Deleted", nullptr},
     {0, 65535, Kind::Separator, "", nullptr},
     {0, 65535, Kind::Submenu, "~Memoleaf", nullptr},
     {1, 6, Kind::Item, "~Settings...", nullptr},
@@ -417,6 +442,45 @@ const DialogRow dialogs[] = {
          {2, WC_BUTTON, push, {136, 7, 52, 14}, "~Dismiss", "S~chließen"},
      },
      {}},
+    {700,
+     {10, 10, 280, 140},
+     "Recently Deleted",
+     "Zuletzt gelöscht",
+     {
+         {701, WC_LISTBOX, LS_HORZSCROLL | WS_TABSTOP, {4, 26, 272, 110}, "", ""},
+         {702,
+          WC_BUTTON,
+          BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP,
+          {4, 6, 72, 14},
+          "~Restore",
+          "~Wiederherstellen"},
+         {2, WC_BUTTON, push, {80, 6, 72, 14}, "~Close", "~Schließen"},
+     },
+     {}},
+    {710,
+     {10, 10, 232, 66},
+     "Remind Me",
+     "Erinnern",
+     {
+         {711,
+          WC_STATIC,
+          SS_TEXT | DT_RIGHT | WS_GROUP,
+          {4, 48, 100, 8},
+          "Date (YYYY-MM-DD):",
+          "Datum (JJJJ-MM-TT):"},
+         {712, WC_ENTRYFIELD, ES_AUTOSCROLL | ES_MARGIN | WS_TABSTOP, {110, 48, 60, 8}, "", ""},
+         {713,
+          WC_STATIC,
+          SS_TEXT | DT_RIGHT | WS_GROUP,
+          {4, 32, 100, 8},
+          "Time (HH:MM):",
+          "Uhrzeit (HH:MM):"},
+         {714, WC_ENTRYFIELD, ES_AUTOSCROLL | ES_MARGIN | WS_TABSTOP, {110, 32, 36, 8}, "", ""},
+         {1, WC_BUTTON, BS_PUSHBUTTON | BS_DEFAULT | WS_TABSTOP, {4, 6, 72, 14}, "~Set", "~Setzen"},
+         {715, WC_BUTTON, push, {80, 6, 72, 14}, "~Remove", "~Entfernen"},
+         {2, WC_BUTTON, push, {156, 6, 72, 14}, "~Cancel", "~Abbrechen"},
+     },
+     {}},
 };
 
 // --- Building the expected forms ---------------------------------------------------------------
@@ -482,7 +546,12 @@ std::vector<MenuRow> expectedMenuRows(USHORT id, Language language) {
             r.depth = 0;
         return rows;
     }
-    default: return language == Language::English ? rowsOf(englishListMenu) : rowsOf(noteMenu);
+    default: {
+        if (language == Language::English) return rowsOf(englishListMenu);
+        auto rows = rowsOf(noteMenu);
+        rows.insert(rows.begin() + TrashItemPlace, trashItem);
+        return rows;
+    }
     }
 }
 
@@ -617,7 +686,7 @@ TEST_P(ResourceTables, NoResourceBeyondTheListedOnes) {
         if (ResFindIcon(module_, id)) icons.insert(id);
     }
     EXPECT_EQ(menus, (std::set<ULONG>{1, 2, 3, 4, 10}));
-    EXPECT_EQ(dialogIds, (std::set<ULONG>{100, 200, 300}));
+    EXPECT_EQ(dialogIds, (std::set<ULONG>{100, 200, 300, 700, 710}));
     EXPECT_EQ(accels, (std::set<ULONG>{11000, 12000}));
     EXPECT_EQ(icons, (std::set<ULONG>{11000, 12000}));
 }

@@ -2,10 +2,13 @@
 // earlier texts, in both stores and through a restart.
 #include "tests/note/NoteFixture.h"
 
+#include "aux/KeepingDialogs.h"
 #include "core/HandOver.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteCommands.h"
+#include "note/Reminders.h"
 #include "platform/prf/Prf.h"
+#include "platform/win/Frame.h"
 #include "protocol/ControlBlock.h"
 #include "store/Keeping.h"
 #include "store/NoteNames.h"
@@ -13,7 +16,10 @@
 #include "store/Trash.h"
 #include "store/Versions.h"
 #include "tests/support/FileText.h"
+#include "tests/support/PumpUntil.h"
 
+#include <chrono>
+#include <cstdlib>
 #include <functional>
 
 namespace {
@@ -220,7 +226,148 @@ TEST_P(Keeping, AStoreSwitchKeepsTheWholeTextAsAVersion) {
     EXPECT_EQ(versionTexts(1).back(), whole);
 }
 
+TEST_P(Keeping, EarlierVersionsListsTheTextsNewestFirstAndRestoresTheChosenOne) {
+    NoteRecord* note = saved(1, "the first\ntext");
+    setText(note, "a second\nand other\nlines");
+    setText(note, "now\nsomething\nelse");
+    std::vector<std::string> lines;
+    WinTestSetDialogAnswers(
+        {{KEPT_RESTORE, [&](HWND dialog) {
+              const HWND list = WinWindowFromID(dialog, KEPT_LIST);
+              for (LONG i = 0; i < LONGFROMMR(WinSendMsg(list, LM_QUERYITEMCOUNT, 0, 0)); ++i) {
+                  char line[200] = {};
+                  WinSendMsg(list, LM_QUERYITEMTEXT, MPFROM2SHORT(i, sizeof line), MPFROMP(line));
+                  lines.emplace_back(line);
+              }
+              WinSendMsg(list, LM_SELECTITEM, MPFROMSHORT(1), MPFROMLONG(TRUE));
+          }}});
+    command(note, IDM_EARLIERVERSIONS);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].ends_with("   24 bytes   a second")) << lines[0];
+    EXPECT_TRUE(lines[1].ends_with("   14 bytes   the first")) << lines[1];
+    EXPECT_EQ(WinTestShownLog().at(0).title, "Earlier Versions - Note 1");
+    EXPECT_EQ(text(note), "the first\ntext");
+    EXPECT_EQ(versionTexts(1).back(), "now\nsomething\nelse") << "the replaced text is kept";
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, Keeping, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Profile" : "Files"; });
+
+// Reminders go by the moment, not by the local clock's reading.
+class Reminders : public NoteFixture {
+protected:
+    void SetUp() override {
+        NoteFixture::SetUp();
+        const char* zone = std::getenv("TZ");
+        oldZone = zone ? std::optional<std::string>(zone) : std::nullopt;
+        setZone("Europe/Berlin");
+    }
+    void TearDown() override {
+        KeepingClock = [] { return std::time(nullptr); };
+        if (oldZone)
+            setenv("TZ", oldZone->c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
+        NoteFixture::TearDown();
+    }
+    static void setZone(const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    // Shown, the reminder done, and flashing unless it has the focus (a window manager may give a
+    // window that is shown the focus).
+    static bool remindedOf(const NoteRecord* note) {
+        const bool focused = WinQueryActiveWindow(HWND_DESKTOP) == note->FrameWindow;
+        return WinIsWindowVisible(note->FrameWindow) && !QueryReminder(*note) &&
+               (focused || WinQueryFlashWindow(note->FrameWindow));
+    }
+    std::optional<std::string> oldZone;
+};
+
+TEST_F(Reminders, ALocalDateAndTimeIsAMomentThatNoZoneChangeMoves) {
+    EXPECT_EQ(LocalMoment("2027-07-01", "12:00"), std::optional<std::time_t>(1814436000)) << "summer time";
+    EXPECT_EQ(LocalMoment("2027-01-15", "12:00"), std::optional<std::time_t>(1800010800)) << "winter time";
+    for (const auto& [date, time] : std::vector<std::pair<const char*, const char*>>{{"2027-02-30", "12:00"},
+                                                                                     {"2027-13-01", "12:00"},
+                                                                                     {"2027-01-15", "24:00"},
+                                                                                     {"2027-01-15", "12:60"},
+                                                                                     {"15.01.2027", "12:00"},
+                                                                                     {"2027-01-15", "12"},
+                                                                                     {"2027-01-15x", "12:00"},
+                                                                                     {"", ""}})
+        EXPECT_EQ(LocalMoment(date, time), std::nullopt) << date << " " << time;
+    EXPECT_EQ(LocalDate(1814436000), "2027-07-01");
+    EXPECT_EQ(LocalTime(1814436000), "12:00");
+
+    fakeNow = 1814436000 - 30;
+    KeepingClock = fakeClock;
+    NoteRecord* note = build(1);
+    SetReminder(*note, 1814436000);
+    setZone("America/New_York");
+    ReminderTick(*note);
+    EXPECT_TRUE(QueryReminder(*note)) << "not yet, in any zone";
+    fakeNow += 30;
+    ReminderTick(*note);
+    EXPECT_TRUE(remindedOf(note));
+}
+
+TEST_F(Reminders, ANoteIsShownRaisedAndFlashingAtItsMomentUntilItHasTheFocus) {
+    NoteRecord* note = build(1);
+    type(note, "the dentist");
+    NoteRecord* other = build(2);
+    WinShowWindow(note->FrameWindow, TRUE);
+    WinShowWindow(other->FrameWindow, TRUE);
+    WinSetWindowPos(other->FrameWindow, HWND_TOP, 0, 0, 0, 0, SWP_ZORDER);
+    WinSetFocus(HWND_DESKTOP, other->EditWindow);
+    const auto set = std::chrono::steady_clock::now();
+    SetReminder(*note, std::time(nullptr) + 2);
+    ASSERT_TRUE(PumpUntil(
+        AnchorBlock, [&] { return remindedOf(note); }, std::chrono::seconds(10)));
+    EXPECT_GE(std::chrono::steady_clock::now() - set, std::chrono::seconds(1)) << "not before its moment";
+    EXPECT_EQ(WinQueryWindow(HWND_DESKTOP, QW_TOP), note->FrameWindow) << "raised above the others";
+    EXPECT_EQ(WinQueryActiveWindow(HWND_DESKTOP), other->FrameWindow) << "the focus stays where it was";
+    EXPECT_TRUE(WinQueryFlashWindow(note->FrameWindow));
+    WinSetFocus(HWND_DESKTOP, note->EditWindow);
+    EXPECT_FALSE(WinQueryFlashWindow(note->FrameWindow)) << "the focus ended the flashing";
+}
+
+TEST_F(Reminders, OneThatFellDueWhileMemoleafWasNotRunningFiresAtTheStart) {
+    NoteRecord* note = build(3);
+    type(note, "call back");
+    note->TextChanged = true;
+    WinShowWindow(note->FrameWindow, FALSE);
+    SaveNote(*note);
+    PrfWriteProfileString(Profile, "NOTE3", "RemindAt", std::to_string(std::time(nullptr) - 3600).c_str());
+    DisposeObject(note);
+    Notes.reset();
+    MaxNoteNumber = 3;
+    LoadAllNotes();
+    note = GetNote(3);
+    ASSERT_NE(note, nullptr);
+    EXPECT_FALSE(WinIsWindowVisible(note->FrameWindow)) << "stored hidden";
+    ASSERT_TRUE(PumpUntil(
+        AnchorBlock, [&] { return remindedOf(note); }, std::chrono::seconds(5)));
+}
+
+TEST_F(Reminders, RemindMeSetsChangesAndRemovesTheReminder) {
+    NoteRecord* note = build(1);
+    WinTestSetDialogAnswers({{DID_OK, [](HWND dialog) {
+                                  WinSetDlgItemText(dialog, REMIND_DATE, "2099-12-31");
+                                  WinSetDlgItemText(dialog, REMIND_TIME, "23:59");
+                              }}});
+    command(note, IDM_REMINDME);
+    EXPECT_EQ(QueryReminder(*note), LocalMoment("2099-12-31", "23:59"));
+    std::string shown;
+    WinTestSetDialogAnswers({{REMIND_REMOVE, [&](HWND dialog) {
+                                  char date[32] = {}, time[32] = {};
+                                  WinQueryDlgItemText(dialog, REMIND_DATE, sizeof date, date);
+                                  WinQueryDlgItemText(dialog, REMIND_TIME, sizeof time, time);
+                                  shown = std::string(date) + " " + time;
+                              }}});
+    command(note, IDM_REMINDME);
+    EXPECT_EQ(shown, "2099-12-31 23:59") << "the dialog shows the reminder set";
+    EXPECT_EQ(QueryReminder(*note), 0);
+}
 
 } // namespace

@@ -66,11 +66,13 @@ TEST_F(FrameTest, AFlashingFrameAlternatesAtItsTimerUntilStopped) {
         WinSendMsg(frame, WM_TIMER, MPFROMSHORT(TID_FLASHWINDOW), 0);
     }
     EXPECT_EQ(phases, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(WinQueryFlashWindow(frame));
     EXPECT_TRUE(WinFlashWindow(frame, TRUE)) << "flashing again changes nothing";
     EXPECT_FALSE(WinFlashPhase(frame));
     WinFlashWindow(frame, FALSE);
     WinSendMsg(frame, WM_TIMER, MPFROMSHORT(TID_FLASHWINDOW), 0);
     EXPECT_FALSE(WinFlashPhase(frame)) << "a stray tick after the stop";
+    EXPECT_FALSE(WinQueryFlashWindow(frame));
     WinFlashWindow(frame, TRUE);
     WinDestroyWindow(frame);
     EXPECT_FALSE(WinFlashPhase(frame)) << "gone with the frame";
