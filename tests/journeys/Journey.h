@@ -154,13 +154,16 @@ inline void humanDrag(int button, Point from, Point to, bool shift = false) {
     commandOutput(command);
 }
 
+// The list's first line lies below its title bar and the filter field above the list.
+inline constexpr int kFirstListLine = 32 + 22;
+
 // The notes list, raised, and the middle of its line i.
 inline Point listLine(int i) {
     const std::string list = window("^Memoleaf - Notes List$", 30s);
     EXPECT_FALSE(list.empty()) << windowsOnScreen();
     commandOutput("xdotool windowactivate --sync " + list + " 2>/dev/null");
     const Geometry g = geometry(list);
-    return {g.x + 60, g.y + 32 + 16 * i};
+    return {g.x + 60, g.y + kFirstListLine + 16 * i};
 }
 
 // Where the files a drag out of memoleaf offers are kept (each drag's in a directory of its own):

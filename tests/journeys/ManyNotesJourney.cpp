@@ -31,7 +31,7 @@ public:
         EXPECT_TRUE(becomesActive(id_)) << windowsOnScreen();
     }
     int lineX() const { return geometry(id_).x + 60; }
-    int lineY(int i) const { return geometry(id_).y + 32 + 16 * i; }
+    int lineY(int i) const { return geometry(id_).y + kFirstListLine + 16 * i; }
     // Right click on line i, then the menu's keys.
     void menu(int i, const std::string& keys) const {
         activate();
