@@ -5,6 +5,7 @@
 #include "core/NoteTable.h"
 #include "core/ProfileRoutines.h"
 #include "core/Strings.h"
+#include "note/AppearanceMenu.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteIds.h"
 #include "note/NoteWindow.h"
@@ -331,6 +332,7 @@ MRESULT NoteListWindow::showPopupMenu(MPARAM position) {
         MakeConditionalCascade(hideAll.hwndSubMenu, IDM_HIDEALL);
     CheckMenuItem(PopupMenu, IDM_WORDWRAP, note->WordWrap);
     CheckMenuItem(PopupMenu, IDM_TITLEBAR, note->HasTitleBar);
+    AddAppearanceItems(PopupMenu);
     // The position is the client's; the frame is the menu's parent.
     POINTL at{coordinate(SHORT1FROMMP(position)), coordinate(SHORT2FROMMP(position))};
     WinMapWindowPoints(ClientWindow, FrameWindow, &at, 1);

@@ -7,6 +7,7 @@
 #include "core/NotesListLink.h"
 #include "core/ProfileRoutines.h"
 #include "core/Strings.h"
+#include "note/AppearanceMenu.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteIds.h"
 #include "note/NoteWindow.h"
@@ -178,7 +179,7 @@ std::optional<MRESULT> RunNoteCommand(NoteRecord& note, USHORT id) {
     case IDM_RECENTLYDELETED: OpenRecentlyDeletedFrom(note.ClientWindow); break;
     case IDM_EARLIERVERSIONS: OpenEarlierVersionsOf(note); break;
     case IDM_REMINDME: OpenReminderDialogFor(note); break;
-    default: return std::nullopt;
+    default: return RunAppearanceCommand(note, id);
     }
     return 0;
 }

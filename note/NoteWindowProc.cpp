@@ -6,6 +6,7 @@
 #include "core/NoteTable.h"
 #include "core/NotesListLink.h"
 #include "core/Strings.h"
+#include "note/AppearanceMenu.h"
 #include "note/HandOvers.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteCommands.h"
@@ -170,6 +171,7 @@ void NoteWindow::showPopupMenu(MPARAM position) {
         MakeConditionalCascade(hideAll.hwndSubMenu, IDM_HIDEALL);
     CheckMenuItem(PopupMenu, IDM_WORDWRAP, WordWrap);
     CheckMenuItem(PopupMenu, IDM_TITLEBAR, HasTitleBar);
+    AddAppearanceItems(PopupMenu);
     if (NotesList()) AddNotesListItem(*this, PopupMenu);
     WinPopupMenu(FrameWindow, FrameWindow, PopupMenu, pointCoordinate(SHORT1FROMMP(position)),
                  pointCoordinate(SHORT2FROMMP(position)), 0, PopupOptions);

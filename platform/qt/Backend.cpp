@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/dos/Dos.h"
+#include "platform/qt/Choosers.h"
 #include "platform/qt/ControlViews.h"
 #include "platform/qt/Conversions.h"
 #include "platform/qt/DesktopServices.h"
@@ -162,6 +163,13 @@ public:
 
     PelSize systemCharSize() override { return pmqt::systemCharSize(); }
     LONG listItemHeight(HWND box) override { return pmqt::listItemHeight(box); }
+
+    bool openChooser(HWND owner, Chooser kind, const std::string& title, const std::string& initial,
+                     ChooserDone done) override {
+        return pmqt::openChooser(owner, kind, title, initial, std::move(done));
+    }
+    void closeChooser() override { pmqt::closeChooser(); }
+    bool keyHeld(USHORT vk) override { return pmqt::keyHeld(vk); }
 
     bool showPopupMenu(HWND menu, POINTL desktop, LONG idItem, ULONG options) override {
         return pmqt::showPopupMenu(menu, desktop, idItem, options);

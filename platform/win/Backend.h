@@ -4,6 +4,9 @@
 // before main (platform/qt/Install.cpp); a test may install a backend of its own instead.
 #pragma once
 
+#include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/win/Win.h"
@@ -60,6 +63,19 @@ public:
     virtual bool chooseInPopupMenu(HWND menu, USHORT id) = 0;
     // The menu window is being destroyed: its pop-up leaves the screen at once.
     virtual void destroyPopupMenu(HWND menu) = 0;
+
+    // Toolkit thread: opens the toolkit's colour or font dialog over the owner's window with the
+    // value preselected ("RRGGBB", or a font presentation parameter) and returns at once; done
+    // gets the chosen value, or nothing when the user cancelled. FALSE when it cannot open one.
+    enum class Chooser { Colour, Font };
+    using ChooserDone = std::function<void(std::optional<std::string>)>;
+    virtual bool openChooser(HWND, Chooser, const std::string&, const std::string&, ChooserDone) {
+        return false;
+    }
+    // Closes an open chooser without calling its done.
+    virtual void closeChooser() {}
+    // Whether the modifier key (VK_SHIFT, VK_CTRL, VK_ALT) is held down now.
+    virtual bool keyHeld(USHORT) { return false; }
 
     // For tests: types text (LF as Enter) or pastes it into a window's view as the user would,
     // through the toolkit's own key events; FALSE when the window has no view.

@@ -91,9 +91,9 @@ inline constexpr ULONG LM_QUERYTOPINDEX = 0x016A;
 // Hides items from the view only: indexes, texts and the other messages keep counting every
 // item. mp1: the number of flags, which must be the item count; mp2: one BYTE per item, nonzero
 // hides it. A hidden item is deselected. FALSE when the count does not match.
-inline constexpr ULONG LM_SETHIDDENITEMS = 0x0180;
+inline constexpr ULONG LM_SETHIDDENITEMS = 0x0178;
 // TRUE when the item of index mp1 is hidden.
-inline constexpr ULONG LM_QUERYITEMHIDDEN = 0x0181;
+inline constexpr ULONG LM_QUERYITEMHIDDEN = 0x0179;
 
 inline constexpr LONG LIT_END = -1;
 inline constexpr LONG LIT_NONE = -1;

@@ -42,3 +42,10 @@ inline constexpr ULONG MBID_ERROR = 0xFFFF;
 
 // Modal like WinProcessDlg; MBID_ERROR when it cannot be shown.
 ULONG WinMessageBox(HWND parent, HWND owner, PCSZ text, PCSZ title, ULONG windowId, ULONG style);
+
+// The toolkit's own colour and font dialogs, modal: the thread's messages are served while one is
+// open. The value given is preselected and, when the user chooses one, replaced: TRUE then. The
+// colour is 3 bytes as a colour presentation parameter holds them (blue, green, red); the font a
+// font presentation parameter ("10.Helv") in a buffer of size bytes, NUL-terminated.
+BOOL WinChooseColor(HWND owner, PCSZ title, BYTE* color);
+BOOL WinChooseFont(HWND owner, PCSZ title, PSZ font, ULONG size);

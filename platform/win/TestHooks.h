@@ -9,16 +9,17 @@
 #include "platform/win/Win.h"
 
 struct TestShownWindow {
-    std::string kind; // "message box" or "dialog"
+    std::string kind; // "message box", "dialog", "colour dialog" or "font dialog"
     USHORT id = 0;    // the window id (message box) or template id (dialog)
     std::string title;
-    std::string text; // the message box text; empty for dialogs
+    std::string text; // the message box text; the value preselected in a colour or font dialog
     ULONG style = 0;  // MB_* for message boxes, the frame style for dialogs
 };
 
 struct TestDialogAnswer {
     USHORT command = 0;             // sent to the dialog as a push button's WM_COMMAND
     std::function<void(HWND)> fill; // runs first, inside the modal loop, with the dialog
+    std::string value = {};         // the toolkit's colour ("RRGGBB") and font dialogs: chosen with DID_OK
 };
 
 // From now on each message box takes the next answer without being shown (MBID_ERROR once the

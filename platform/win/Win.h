@@ -396,6 +396,9 @@ BOOL WinQueryDesktopWorkArea(HWND desktop, RECTL* area);
 inline constexpr LONG SV_CXVSCROLL = 15; // the width of a vertical scroll bar
 LONG WinQuerySysValue(HWND desktop, LONG index);
 
+// 0x8000 set while the key is held down; only the modifiers VK_SHIFT, VK_CTRL and VK_ALT are known.
+LONG WinGetKeyState(HWND desktop, LONG vk);
+
 // Folds the text in place as the edit control's search without regard to case compares it. Each
 // character keeps its byte length; the length, or 0 for a null text.
 ULONG WinFoldText(PCHAR text, ULONG length);

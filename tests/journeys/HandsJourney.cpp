@@ -309,7 +309,7 @@ TEST(Journey, TheHideAllCascadeOpensFromItsArrowAndRunsItsDefaultFromItsText) {
     const auto openHideAllNotes = [&] {
         EXPECT_TRUE(opensMenu("mousemove " + std::to_string(g.x + g.w / 2) + " " +
                               std::to_string(g.y + g.h / 2) + " click 3"));
-        keys("Down Down Down Down Down Down");
+        keys("Down Down Down Down Down Down Down Down"); // past Colour and Font
         // A moment for a cascade that must not open by itself, then the menus are counted.
         commandOutput("sleep 0.3");
         const std::vector<std::string> menus = menusShown();

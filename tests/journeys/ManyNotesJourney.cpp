@@ -88,7 +88,7 @@ TEST(Journey, TwoHundredNotesHiddenShownListedAndOneDeletedFromTheList) {
         shoot("many-notes-all-hidden");
         list.menu(0, "s");
         EXPECT_TRUE(shownNotesBecome(Notes)) << "Show All from the list's menu";
-        list.menu(0, "Down Down Down Down Down Down Down Right b");
+        list.menu(0, "Down Down Down Down Down Down Down Down Down Right b");
         EXPECT_TRUE(shownNotesBecome(1)) << "Hide All But This from the list's menu";
         EXPECT_FALSE(windowsMatching("^Note 1( |$)").empty()) << "the note of the line stays";
 

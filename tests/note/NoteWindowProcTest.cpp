@@ -2,6 +2,7 @@
 // the pop-up menu, change tracking, the subclassed edit control and frame, the handed-over work.
 #include "core/HandOver.h"
 #include "core/NotesListLink.h"
+#include "note/AppearanceMenu.h"
 #include "note/NoteAppearance.h"
 #include "protocol/ControlBlock.h"
 #include "tests/note/NoteFixture.h"
@@ -422,3 +423,92 @@ TEST_F(NoteWindowProc, HandedOverWorkIsDoneOnTheNamedNoteAndAlwaysAnswered) {
     EXPECT_EQ(std::count(list.log.begin(), list.log.end(), "add 5 Note 5"), 1);
     EXPECT_EQ(std::count(list.log.begin(), list.log.end(), "remove 5"), 1);
 }
+
+namespace {
+
+RGBColor ownColour(const NoteRecord* note, ULONG id) {
+    RGBColor colour{};
+    ULONG found = 0;
+    WinQueryPresParam(note->EditWindow, id, 0, &found, sizeof colour, &colour, QPF_NOINHERIT);
+    return colour;
+}
+
+std::string ownFont(const NoteRecord* note) {
+    char font[64] = {};
+    ULONG found = 0;
+    WinQueryPresParam(note->EditWindow, PP_FONTNAMESIZE, 0, &found, sizeof font - 1, font, QPF_NOINHERIT);
+    return font;
+}
+
+// The pop-up menu offers the Colour submenu (the eight colours, the default yellow first, and
+// Other...) and Font... after Titlebar; a colour chosen there is the note's, stored at once and
+// there again when the notes are loaded anew.
+TEST_F(NoteWindowProc, TheColourSubmenuSetsStoresAndRestoresTheNotesColour) {
+    NoteRecord* note = build(1);
+    type(note, "kept"); // an empty note is not stored
+    WinSendMsg(note->ClientWindow, WM_CONTEXTMENU, 0, MPFROM2SHORT(0, TRUE));
+    const HWND menu = note->PopupMenu;
+    ASSERT_NE(menu, NULLHANDLE);
+    const LONG titleBar =
+        LONGFROMMR(WinSendMsg(menu, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(IDM_TITLEBAR, FALSE), 0));
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(menu, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(IDM_COLOURMENU, FALSE), 0)),
+              titleBar + 1);
+    EXPECT_EQ(LONGFROMMR(WinSendMsg(menu, MM_ITEMPOSITIONFROMID, MPFROM2SHORT(IDM_FONT, FALSE), 0)),
+              titleBar + 2);
+    MENUITEM colours{};
+    ASSERT_TRUE(WinSendMsg(menu, MM_QUERYITEM, MPFROM2SHORT(IDM_COLOURMENU, FALSE), MPFROMP(&colours)));
+    ASSERT_NE(colours.hwndSubMenu, NULLHANDLE);
+    std::vector<std::string> names;
+    for (LONG i = 0; i < LONGFROMMR(WinSendMsg(colours.hwndSubMenu, MM_QUERYITEMCOUNT, 0, 0)); ++i) {
+        const USHORT id =
+            SHORT1FROMMR(WinSendMsg(colours.hwndSubMenu, MM_ITEMIDFROMPOSITION, MPFROMSHORT(i), 0));
+        char text[32] = {};
+        WinSendMsg(colours.hwndSubMenu, MM_QUERYITEMTEXT, MPFROM2SHORT(id, sizeof text), MPFROMP(text));
+        names.emplace_back(text);
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"~Yellow", "~Green", "~Blue", "~Pink", "~Orange", "P~urple",
+                                               "G~rey", "~White", "", "Ot~her..."}));
+    EXPECT_EQ(MenuColour(IDM_COLOUR_FIRST), (RGBColor{140, 255, 255}));
+
+    ASSERT_TRUE(WinTestChooseMenuItem(menu, IDM_COLOUR_FIRST + 2));
+    drainQueue();
+    const RGBColor blue = MenuColour(IDM_COLOUR_FIRST + 2);
+    EXPECT_EQ(ownColour(note, PP_BACKGROUNDCOLOR), blue);
+    RGBColor stored{};
+    ULONG size = sizeof stored;
+    ASSERT_TRUE(PrfQueryProfileData(Profile, "NOTE1", "Color", &stored, &size)) << "stored at once";
+    EXPECT_EQ(stored, blue);
+
+    RebuildAllNotes();
+    ASSERT_TRUE(GetNote(1));
+    EXPECT_EQ(ownColour(GetNote(1), PP_BACKGROUNDCOLOR), blue);
+}
+
+// Other... and Font... open the toolkit's dialogs from what the note shows; a choice sets the note
+// and is stored, a cancel changes nothing.
+TEST_F(NoteWindowProc, OtherColourAndFontComeFromTheToolkitsDialogs) {
+    NoteRecord* note = build(1);
+    type(note, "kept");
+    const RGBColor before = ownColour(note, PP_BACKGROUNDCOLOR);
+    WinTestSetDialogAnswers(
+        {{DID_CANCEL, nullptr, ""}, {DID_OK, nullptr, "FF8000"}, {DID_OK, nullptr, "14.Courier.Bold"}});
+    command(note, IDM_COLOUR_OTHER);
+    EXPECT_EQ(ownColour(note, PP_BACKGROUNDCOLOR), before);
+    command(note, IDM_COLOUR_OTHER);
+    EXPECT_EQ(ownColour(note, PP_BACKGROUNDCOLOR), (RGBColor{0x00, 0x80, 0xFF}));
+    command(note, IDM_FONT);
+    EXPECT_EQ(ownFont(note), "14.Courier.Bold");
+    char stored[64] = {};
+    ULONG size = sizeof stored;
+    ASSERT_TRUE(PrfQueryProfileData(Profile, "NOTE1", "Font", stored, &size));
+    EXPECT_STREQ(stored, "14.Courier.Bold");
+
+    const std::vector<TestShownWindow> shown = WinTestShownLog();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].kind, "colour dialog");
+    EXPECT_EQ(shown[0].title, "Note Colour");
+    EXPECT_EQ(shown[2].kind, "font dialog");
+    EXPECT_EQ(shown[2].title, "Note Font");
+}
+
+} // namespace
