@@ -271,9 +271,9 @@ bool ListDragDrop::dropItem(const DRAGITEM& item, USHORT operation) {
         skipped_.push_back(path);
         return false;
     }
-    note->TextChanged = true;
+    note->markTextChanged();
     SaveNote(*note);
-    const bool saved = !note->TextChanged;
+    const bool saved = !note->TextChanged();
     UpdateTitle(*note);
     UpdateListEntry(*note);
     ShowNote(*note);

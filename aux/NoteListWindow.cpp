@@ -330,8 +330,8 @@ MRESULT NoteListWindow::showPopupMenu(MPARAM position) {
     MENUITEM hideAll{};
     if (WinSendMsg(PopupMenu, MM_QUERYITEM, MPFROM2SHORT(IDM_HIDEALLMENU, FALSE), MPFROMP(&hideAll)))
         MakeConditionalCascade(hideAll.hwndSubMenu, IDM_HIDEALL);
-    CheckMenuItem(PopupMenu, IDM_WORDWRAP, note->WordWrap);
-    CheckMenuItem(PopupMenu, IDM_TITLEBAR, note->HasTitleBar);
+    CheckMenuItem(PopupMenu, IDM_WORDWRAP, note->WordWrap());
+    CheckMenuItem(PopupMenu, IDM_TITLEBAR, note->HasTitleBar());
     AddAppearanceItems(PopupMenu);
     // The position is the client's; the frame is the menu's parent.
     POINTL at{coordinate(SHORT1FROMMP(position)), coordinate(SHORT2FROMMP(position))};

@@ -184,12 +184,10 @@ void RecordStandardUse() {
     for (LONG n = 1; n <= MaxNoteNumber; ++n) {
         NoteRecord* note = GetNote(n);
         if (!note) continue;
-        note->UsesStandardFont =
-            ownEquals(note->EditWindow, PP_FONTNAMESIZE, StandardFont.bytes.data(), StandardFont.length);
-        note->UsesStandardBack =
-            ownEquals(note->EditWindow, PP_BACKGROUNDCOLOR, &StandardBack, sizeof StandardBack);
-        note->UsesStandardText =
-            ownEquals(note->EditWindow, PP_FOREGROUNDCOLOR, &StandardText, sizeof StandardText);
+        note->setStandardLook(
+            ownEquals(note->EditWindow, PP_FONTNAMESIZE, StandardFont.bytes.data(), StandardFont.length),
+            ownEquals(note->EditWindow, PP_BACKGROUNDCOLOR, &StandardBack, sizeof StandardBack),
+            ownEquals(note->EditWindow, PP_FOREGROUNDCOLOR, &StandardText, sizeof StandardText));
     }
 }
 
@@ -197,9 +195,9 @@ void ApplyStandardLook() {
     for (LONG n = 1; n <= MaxNoteNumber; ++n) {
         const NoteRecord* note = GetNote(n);
         if (!note) continue;
-        if (note->UsesStandardFont) ApplyStandardFont(note->EditWindow);
-        if (note->UsesStandardBack) setColor(note->EditWindow, PP_BACKGROUNDCOLOR, StandardBack);
-        if (note->UsesStandardText) setColor(note->EditWindow, PP_FOREGROUNDCOLOR, StandardText);
+        if (note->UsesStandardFont()) ApplyStandardFont(note->EditWindow);
+        if (note->UsesStandardBack()) setColor(note->EditWindow, PP_BACKGROUNDCOLOR, StandardBack);
+        if (note->UsesStandardText()) setColor(note->EditWindow, PP_FOREGROUNDCOLOR, StandardText);
     }
 }
 

@@ -13,6 +13,36 @@ constexpr IPT DeleteStep = 65535;
 
 } // namespace
 
+void NoteRecord::startFresh(bool titleBar, bool wrap) {
+    showState_ = false;
+    hasTitleBar_ = titleBar;
+    usesStandardFont_ = true;
+    usesStandardBack_ = true;
+    wordWrap_ = wrap;
+    textChanged_ = false;
+}
+
+void NoteRecord::setStandardLook(bool font, bool back, bool text) {
+    usesStandardFont_ = font;
+    usesStandardBack_ = back;
+    usesStandardText_ = text;
+}
+
+void NoteRecord::textLoaded(bool readable, bool writeBack) {
+    textNotLoaded_ = !readable;
+    textChanged_ = writeBack;
+}
+
+void NoteRecord::textStored() {
+    textChanged_ = false;
+    textNotLoaded_ = false;
+}
+
+void NoteRecord::textReplaced() {
+    textChanged_ = true;
+    textNotLoaded_ = false;
+}
+
 std::string NoteName(LONG n) {
     return LoadResString(IDS_NOTE_NAME) + std::to_string(n);
 }

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 
 // The longest text a note's editor takes and the profile store keeps, in bytes.
 inline constexpr LONG ProfileTextLimit = 32767;
@@ -20,21 +21,48 @@ public:
     HWND TitleBarWindow = NULLHANDLE;
     HWND NoteMenu = NULLHANDLE;  // the system menu's pull-down with the note's commands
     HWND PopupMenu = NULLHANDLE; // the context menu while it is shown
-    bool ShowState = false;      // shown once built; saving takes the frame's visibility instead
-    bool HasTitleBar = false;
-    bool WordWrap = false;
-    bool UsesStandardFont = false;
-    bool UsesStandardBack = false;
-    bool UsesStandardText = false;
-    bool TextChanged = false; // the text was edited since it was last written
+
+    // Whether the note is to be shown once built; saving takes the frame's visibility instead.
+    bool ShowState() const { return showState_; }
+    bool HasTitleBar() const { return hasTitleBar_; }
+    bool WordWrap() const { return wordWrap_; }
+    bool UsesStandardFont() const { return usesStandardFont_; }
+    bool UsesStandardBack() const { return usesStandardBack_; }
+    bool UsesStandardText() const { return usesStandardText_; }
+    // The text was edited since it was last written.
+    bool TextChanged() const { return textChanged_; }
     // Kept by the store, so that a moment of emptiness, which removes the stored data, does not
     // lose them: every save of a non-empty note writes them again.
-    std::string CreationDate;
+    const std::string& CreationDate() const { return creationDate_; }
     // The stored text could not be read: the empty editor is not an empty note, and its stored
     // data stays until the user has given it a text.
-    bool TextNotLoaded = false;
+    bool TextNotLoaded() const { return textNotLoaded_; }
     // Disposal has saved the note for the last time; its windows are going.
-    bool Retired = false;
+    bool Retired() const { return retired_; }
+
+    // The state a new note starts with, before anything stored is read.
+    void startFresh(bool titleBar, bool wordWrap);
+    void setShowState(bool shown) { showState_ = shown; }
+    void setTitleBar(bool shown) { hasTitleBar_ = shown; }
+    void setWordWrap(bool wrap) { wordWrap_ = wrap; }
+    void setStandardLook(bool font, bool back, bool text);
+    void setStandardFont(bool standard) { usesStandardFont_ = standard; }
+    void setStandardBack(bool standard) { usesStandardBack_ = standard; }
+    void setStandardText(bool standard) { usesStandardText_ = standard; }
+    void setCreationDate(std::string date) { creationDate_ = std::move(date); }
+
+    // The editor's text differs from the stored one.
+    void markTextChanged() { textChanged_ = true; }
+    // The text was read from the store: whether it could be, and whether it is to be written
+    // back (it was recoded, or found in the other store).
+    void textLoaded(bool readable, bool writeBack);
+    // The editor's text is what the store holds now.
+    void textStored();
+    // The editor holds a text that replaces whatever the store held, readable or not.
+    void textReplaced();
+    // The last save for the note's disposal is done; reopen lets one more save through.
+    void retire() { retired_ = true; }
+    void reopen() { retired_ = false; }
 
 protected:
     NoteRecord() = default;
@@ -46,6 +74,16 @@ private:
 
     // Set once Done has begun; shared with the guards of handlers that run modal loops.
     std::shared_ptr<bool> disposed_ = std::make_shared<bool>(false);
+    bool showState_ = false;
+    bool hasTitleBar_ = false;
+    bool wordWrap_ = false;
+    bool usesStandardFont_ = false;
+    bool usesStandardBack_ = false;
+    bool usesStandardText_ = false;
+    bool textChanged_ = false;
+    std::string creationDate_;
+    bool textNotLoaded_ = false;
+    bool retired_ = false;
 };
 
 // Whether a note still exists after a wait or a modal loop, while which any message (a remote

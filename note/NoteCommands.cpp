@@ -35,10 +35,10 @@ void exitProgram(NoteRecord& note) {
 }
 
 void toggleWordWrap(NoteRecord& note) {
-    note.WordWrap = !note.WordWrap;
-    WinSendMsg(note.EditWindow, MLM_SETWRAP, MPFROMLONG(note.WordWrap ? TRUE : FALSE), 0);
-    CheckMenuItem(note.NoteMenu, IDM_WORDWRAP, note.WordWrap);
-    WriteYesNo(Profile, NoteAppName(note).c_str(), "WordWrap", note.WordWrap);
+    note.setWordWrap(!note.WordWrap());
+    WinSendMsg(note.EditWindow, MLM_SETWRAP, MPFROMLONG(note.WordWrap() ? TRUE : FALSE), 0);
+    CheckMenuItem(note.NoteMenu, IDM_WORDWRAP, note.WordWrap());
+    WriteYesNo(Profile, NoteAppName(note).c_str(), "WordWrap", note.WordWrap());
     SaveNote(note);
 }
 
@@ -52,14 +52,14 @@ void attachTitleBar(NoteRecord& note) {
 }
 
 void toggleTitleBar(NoteRecord& note) {
-    note.HasTitleBar = !note.HasTitleBar;
-    if (note.HasTitleBar)
+    note.setTitleBar(!note.HasTitleBar());
+    if (note.HasTitleBar())
         attachTitleBar(note);
     else
         HideTitleBar(note);
     WinSendMsg(note.FrameWindow, WM_UPDATEFRAME, MPFROMULONG(NoteFrameControls), 0);
     FitEditToClient(note);
-    WriteYesNo(Profile, NoteAppName(note).c_str(), "TitleBar", note.HasTitleBar);
+    WriteYesNo(Profile, NoteAppName(note).c_str(), "TitleBar", note.HasTitleBar());
     SaveNote(note);
 }
 
@@ -131,7 +131,7 @@ LONG NewNote(NoteRecord& from) {
     const NoteRecord* note = MakeObject<NoteWindow>(n);
     const POINTL at = CascadedPosition(origin, CascadeOffset, DesktopWidth, DesktopHeight);
     WinSetWindowPos(note->FrameWindow, HWND_TOP, at.x, at.y, origin.cx, origin.cy, SWP_MOVE | SWP_SIZE);
-    WinShowWindow(note->FrameWindow, note->ShowState);
+    WinShowWindow(note->FrameWindow, note->ShowState());
     WinSetFocus(HWND_DESKTOP, note->EditWindow);
     if (NotesListLink* list = NotesList()) list->AddNoteLine(n, NoteName(n));
     DosReleaseMutexSem(NotesMutex);

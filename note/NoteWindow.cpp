@@ -95,25 +95,20 @@ void NoteWindow::Init(LONG n) {
     SysMenuWindow = WinWindowFromID(FrameWindow, FID_SYSMENU);
     LoadNote(*this);
     ArmReminder(*this);
-    WinSendMsg(EditWindow, MLM_SETWRAP, MPFROMLONG(WordWrap), MPVOID);
-    CheckMenuItem(NoteMenu, IDM_WORDWRAP, WordWrap);
-    CheckMenuItem(NoteMenu, IDM_TITLEBAR, HasTitleBar);
+    WinSendMsg(EditWindow, MLM_SETWRAP, MPFROMLONG(WordWrap()), MPVOID);
+    CheckMenuItem(NoteMenu, IDM_WORDWRAP, WordWrap());
+    CheckMenuItem(NoteMenu, IDM_TITLEBAR, HasTitleBar());
     applyTitleBarState();
-    WriteYesNo(Profile, NoteAppName(*this).c_str(), "WordWrap", WordWrap);
+    WriteYesNo(Profile, NoteAppName(*this).c_str(), "WordWrap", WordWrap());
     UpdateTitle(*this);
 }
 
 void NoteWindow::initialState() {
-    ShowState = false;
-    HasTitleBar = !NewNotesHaveNoTitlebar;
-    UsesStandardFont = true;
-    UsesStandardBack = true;
-    WordWrap = WordWrapIsStandard;
-    TextChanged = false;
+    startFresh(!NewNotesHaveNoTitlebar, WordWrapIsStandard);
 }
 
 void NoteWindow::applyTitleBarState() {
-    if (HasTitleBar) return;
+    if (HasTitleBar()) return;
     HideTitleBar(*this);
     WinSendMsg(FrameWindow, WM_UPDATEFRAME, MPFROMULONG(NoteFrameControls), 0);
     FitEditToClient(*this);

@@ -46,7 +46,7 @@ void createEmptyNote() {
     if (NoteCount < NoteNumberLimit) {
         const LONG n = Notes.lowestFreeNumber();
         const NoteRecord* note = MakeObject<NoteWindow>(n);
-        WinShowWindow(note->FrameWindow, note->ShowState);
+        WinShowWindow(note->FrameWindow, note->ShowState());
         if (NotesListLink* list = NotesList()) list->AddNoteLine(n, NoteName(n));
     }
     DosReleaseMutexSem(NotesMutex);
@@ -108,7 +108,7 @@ MRESULT NoteWindow::WindowProc(HWND hwnd, ULONG msg, MPARAM mp1, MPARAM mp2) {
 
 // A save follows shortly after typing stops, so that a crash loses little.
 void NoteWindow::textChanged() {
-    TextChanged = true;
+    markTextChanged();
     ScheduleNoteSave(*this);
 }
 
@@ -165,12 +165,12 @@ bool NoteWindow::confirmDelete() {
 void NoteWindow::showPopupMenu(MPARAM position) {
     // A second request while a menu is up replaces it; the first would be left behind.
     if (PopupMenu) WinDestroyWindow(PopupMenu);
-    PopupMenu = WinLoadMenu(FrameWindow, LanguageModule, HasTitleBar ? MENU_POPUP : MENU_POPUP_NOTITLE);
+    PopupMenu = WinLoadMenu(FrameWindow, LanguageModule, HasTitleBar() ? MENU_POPUP : MENU_POPUP_NOTITLE);
     MENUITEM hideAll{};
     if (WinSendMsg(PopupMenu, MM_QUERYITEM, MPFROM2SHORT(IDM_HIDEALLMENU, FALSE), MPFROMP(&hideAll)))
         MakeConditionalCascade(hideAll.hwndSubMenu, IDM_HIDEALL);
-    CheckMenuItem(PopupMenu, IDM_WORDWRAP, WordWrap);
-    CheckMenuItem(PopupMenu, IDM_TITLEBAR, HasTitleBar);
+    CheckMenuItem(PopupMenu, IDM_WORDWRAP, WordWrap());
+    CheckMenuItem(PopupMenu, IDM_TITLEBAR, HasTitleBar());
     AddAppearanceItems(PopupMenu);
     if (NotesList()) AddNotesListItem(*this, PopupMenu);
     WinPopupMenu(FrameWindow, FrameWindow, PopupMenu, pointCoordinate(SHORT1FROMMP(position)),

@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cstring>
 #include <set>
+#include <utility>
 
 LONG CascadeOffset = 0;
 
@@ -119,42 +120,44 @@ bool saveFont(NoteRecord& note) {
     return usesStandard;
 }
 
-void saveColor(NoteRecord& note, ULONG presParam, PCSZ key, const RGBColor& standard, bool& usesStandard) {
+// Whether the editor shows the standard colour.
+bool saveColor(NoteRecord& note, ULONG presParam, PCSZ key, const RGBColor& standard) {
     BYTE own[sizeof(RGBColor)] = {};
     ULONG found = 0;
     const ULONG cb = WinQueryPresParam(note.EditWindow, presParam, 0, &found, sizeof own, own, QPF_NOINHERIT);
     const std::string app = appOf(note);
     // An editor without a colour of its own shows the standard one.
-    usesStandard = cb != sizeof own || std::memcmp(own, &standard, sizeof own) == 0;
+    const bool usesStandard = cb != sizeof own || std::memcmp(own, &standard, sizeof own) == 0;
     if (usesStandard)
         PrfWriteProfileData(Profile, app.c_str(), key, nullptr, 0);
     else
         PrfWriteProfileData(Profile, app.c_str(), key, own, sizeof own);
+    return usesStandard;
 }
 
 // What a moment of emptiness removed: the creation date and the two flags.
 void saveIdentity(const NoteRecord& note) {
     const std::string app = appOf(note);
-    if (!note.CreationDate.empty())
-        PrfWriteProfileString(Profile, app.c_str(), "CreationDate", note.CreationDate.c_str());
-    WriteYesNo(Profile, app.c_str(), "WordWrap", note.WordWrap);
-    WriteYesNo(Profile, app.c_str(), "TitleBar", note.HasTitleBar);
+    if (!note.CreationDate().empty())
+        PrfWriteProfileString(Profile, app.c_str(), "CreationDate", note.CreationDate().c_str());
+    WriteYesNo(Profile, app.c_str(), "WordWrap", note.WordWrap());
+    WriteYesNo(Profile, app.c_str(), "TitleBar", note.HasTitleBar());
 }
 
 void saveAttributes(NoteRecord& note) {
     const std::string app = appOf(note);
-    note.UsesStandardFont = saveFont(note);
-    saveColor(note, PP_BACKGROUNDCOLOR, "Color", StandardBack, note.UsesStandardBack);
-    saveColor(note, PP_FOREGROUNDCOLOR, "TextColor", StandardText, note.UsesStandardText);
+    note.setStandardFont(saveFont(note));
+    note.setStandardBack(saveColor(note, PP_BACKGROUNDCOLOR, "Color", StandardBack));
+    note.setStandardText(saveColor(note, PP_FOREGROUNDCOLOR, "TextColor", StandardText));
     WriteYesNo(Profile, app.c_str(), "ShowState", WinIsWindowVisible(note.FrameWindow));
     SaveNotePos(note);
 }
 
 // The special rule of the two flags: an empty or missing value leaves the flag as it is.
-void readFlag(const NoteRecord& note, PCSZ key, bool& flag) {
+bool readFlag(const NoteRecord& note, PCSZ key, bool flag) {
     char text[256] = {};
     PrfQueryProfileString(Profile, appOf(note).c_str(), key, "", text, 255);
-    if (text[0]) flag = std::strcmp(text, "YES") == 0;
+    return text[0] ? std::strcmp(text, "YES") == 0 : flag;
 }
 
 void loadFont(NoteRecord& note) {
@@ -164,18 +167,20 @@ void loadFont(NoteRecord& note) {
     PrfQueryProfileData(Profile, app.c_str(), "Font", font, &cb);
     const ULONG size = valueSize(app.c_str(), "Font");
     // A value longer than the buffer was not written by us: it arrives cut and is ignored.
-    note.UsesStandardFont = size == 0 || size > FontBufferSize;
-    if (!note.UsesStandardFont) WinSetPresParam(note.EditWindow, PP_FONTNAMESIZE, size, font);
+    note.setStandardFont(size == 0 || size > FontBufferSize);
+    if (!note.UsesStandardFont()) WinSetPresParam(note.EditWindow, PP_FONTNAMESIZE, size, font);
 }
 
-void loadColor(NoteRecord& note, PCSZ key, ULONG presParam, bool& usesStandard) {
+// Whether the note keeps the standard colour.
+bool loadColor(NoteRecord& note, PCSZ key, ULONG presParam) {
     const std::string app = appOf(note);
     RGBColor color{};
     ULONG cb = sizeof color;
     // Only a value of exactly three bytes is a colour.
-    usesStandard = valueSize(app.c_str(), key) != sizeof color ||
-                   !PrfQueryProfileData(Profile, app.c_str(), key, &color, &cb);
+    const bool usesStandard = valueSize(app.c_str(), key) != sizeof color ||
+                              !PrfQueryProfileData(Profile, app.c_str(), key, &color, &cb);
     if (!usesStandard) WinSetPresParam(note.EditWindow, presParam, sizeof color, &color);
+    return usesStandard;
 }
 
 // Notes whose text was found only in the other store: once their text is written into the store
@@ -196,14 +201,15 @@ void eraseCopyInOtherStore(LONG n) {
 // the other store, from there, to be written into the store in force at the next save.
 void loadText(NoteRecord& note, bool inProfile, bool inFile) {
     bool recoded = false;
+    bool readable = !note.TextNotLoaded();
     copiesInOtherStore.erase(note.NoteNumber);
     if (SaveToIni && inProfile) {
         recoded = LoadNoteTextFromProfile(note);
     } else if (!SaveToIni && inFile) {
-        note.TextNotLoaded = ImportTextFile(note, ownFile(note.NoteNumber), &recoded) == ImportResult::Failed;
+        readable = ImportTextFile(note, ownFile(note.NoteNumber), &recoded) != ImportResult::Failed;
     } else if (SaveToIni) {
-        note.TextNotLoaded = ImportTextFile(note, ownFile(note.NoteNumber), &recoded) == ImportResult::Failed;
-        recoded = !note.TextNotLoaded;
+        readable = ImportTextFile(note, ownFile(note.NoteNumber), &recoded) != ImportResult::Failed;
+        recoded = readable;
         if (recoded) copiesInOtherStore.insert(note.NoteNumber);
     } else {
         LoadNoteTextFromProfile(note);
@@ -211,7 +217,7 @@ void loadText(NoteRecord& note, bool inProfile, bool inFile) {
         copiesInOtherStore.insert(note.NoteNumber);
     }
     // A text read as code page 850, or found in the other store, is written back as it should be.
-    note.TextChanged = recoded;
+    note.textLoaded(readable, recoded);
 }
 
 // Part of the rectangle lies on the desktop: the window stays where it is.
@@ -240,7 +246,7 @@ void restorePlace(HWND window, PCSZ app, PCSZ key) {
 
 void buildNote(LONG n, NoteRecord*& last) {
     last = BuildNote(n);
-    WinShowWindow(last->FrameWindow, last->ShowState);
+    WinShowWindow(last->FrameWindow, last->ShowState());
 }
 
 // A stored note whose text cannot be read is not built: nothing then writes or removes its file
@@ -269,9 +275,9 @@ void tellUnreadable(const std::vector<UnreadableNote>& unreadable) {
 void SaveNote(NoteRecord& note) {
     RequireWindowThread("a note saved");
     // A record that has left its slot is being disposed: its editor is gone or going.
-    if (!NotesLoaded || note.Retired || GetNote(note.NoteNumber) != &note) return;
+    if (!NotesLoaded || note.Retired() || GetNote(note.NoteNumber) != &note) return;
     TextSaveResult result;
-    const bool wasChanged = note.TextChanged;
+    const bool wasChanged = note.TextChanged();
     {
         CriticalSection section;
         result =
@@ -290,7 +296,7 @@ void SaveNote(NoteRecord& note) {
         unsaved.insert(note.NoteNumber);
         WinStartTimer(AnchorBlock, note.ClientWindow, NoteSaveTimer, NoteSaveRetryDelay);
         ReportSaveFailure(note.NoteNumber);
-    } else if (result == TextSaveResult::Written && !note.TextChanged) {
+    } else if (result == TextSaveResult::Written && !note.TextChanged()) {
         unsaved.erase(note.NoteNumber);
         eraseCopyInOtherStore(note.NoteNumber);
         ReportSaveSuccess();
@@ -309,7 +315,7 @@ DeferredProfileFlush::~DeferredProfileFlush() {
 
 void SaveNoteForDisposal(NoteRecord& note) {
     SaveNote(note);
-    note.Retired = true;
+    note.retire();
 }
 
 std::vector<LONG> UnsavedNotes() {
@@ -320,9 +326,9 @@ std::vector<LONG> UnsavedNotes() {
 }
 
 bool SaveRetiredNoteAgain(NoteRecord& note) {
-    note.Retired = false;
+    note.reopen();
     SaveNote(note);
-    note.Retired = true;
+    note.retire();
     return !unsaved.contains(note.NoteNumber);
 }
 
@@ -340,11 +346,10 @@ void LoadNote(NoteRecord& note) {
     const std::string app = appOf(note);
     const bool inProfile = valueSize(app.c_str(), "NoteText") > 0;
     const bool inFile = TextFileStored(ownFile(note.NoteNumber));
-    note.TextChanged = false;
     unsaved.erase(note.NoteNumber);
     // Built under the number of a stored text it cannot read (a request named the number): what
     // is stored there stays untouched.
-    note.TextNotLoaded = textProblem(note.NoteNumber, fileState(note.NoteNumber)) != NO_ERROR;
+    note.textLoaded(textProblem(note.NoteNumber, fileState(note.NoteNumber)) == NO_ERROR, false);
     // A new note: versions left under its number (a kill during a delete) are not its own.
     if (!inProfile && !inFile && !appExists(note.NoteNumber)) DropHistory(note.NoteNumber);
     if (inProfile || inFile) {
@@ -352,13 +357,13 @@ void LoadNote(NoteRecord& note) {
         loadText(note, inProfile, inFile);
         loadFont(note);
     }
-    loadColor(note, "Color", PP_BACKGROUNDCOLOR, note.UsesStandardBack);
-    loadColor(note, "TextColor", PP_FOREGROUNDCOLOR, note.UsesStandardText);
-    readFlag(note, "WordWrap", note.WordWrap);
-    readFlag(note, "TitleBar", note.HasTitleBar);
-    note.ShowState = ReadYesNo(Profile, app.c_str(), "ShowState", true);
-    const std::string date = ReadCreationDate(note);
-    if (!date.empty()) note.CreationDate = date;
+    note.setStandardBack(loadColor(note, "Color", PP_BACKGROUNDCOLOR));
+    note.setStandardText(loadColor(note, "TextColor", PP_FOREGROUNDCOLOR));
+    note.setWordWrap(readFlag(note, "WordWrap", note.WordWrap()));
+    note.setTitleBar(readFlag(note, "TitleBar", note.HasTitleBar()));
+    note.setShowState(ReadYesNo(Profile, app.c_str(), "ShowState", true));
+    std::string date = ReadCreationDate(note);
+    if (!date.empty()) note.setCreationDate(std::move(date));
 }
 
 void LoadAllNotes() {
@@ -424,8 +429,8 @@ void RestoreFirstPos(NoteRecord& note) {
 void WriteCreationDate(NoteRecord& note) {
     DATETIME now{};
     DosGetDateTime(&now);
-    note.CreationDate = FormatCreationDate(now, DateOrder, DateSeparator);
-    PrfWriteProfileString(Profile, appOf(note).c_str(), "CreationDate", note.CreationDate.c_str());
+    note.setCreationDate(FormatCreationDate(now, DateOrder, DateSeparator));
+    PrfWriteProfileString(Profile, appOf(note).c_str(), "CreationDate", note.CreationDate().c_str());
 }
 
 std::string ReadCreationDate(const NoteRecord& note) {

@@ -165,13 +165,12 @@ void replaceText(NoteRecord& note, const std::string& bytes) {
     WinSendMsg(note.EditWindow, MLM_DELETE, MPFROMLONG(0), MPFROMLONG(length));
     bool recoded = false;
     ImportEditorText(note.EditWindow, DecodeStoredText(bytes, recoded), MLFIE_CFTEXT);
-    note.TextChanged = true;
-    note.TextNotLoaded = false;
+    note.textReplaced();
 }
 
 NoteRecord* buildNote(LONG n, NoteRecord*& last) {
     last = BuildNote(n);
-    WinShowWindow(last->FrameWindow, last->ShowState);
+    WinShowWindow(last->FrameWindow, last->ShowState());
     return last;
 }
 
@@ -264,7 +263,7 @@ void SettleRescueCopies() {
     std::vector<std::string> lines;
     for (const BroughtBack& back : broughtBack) {
         // A copy stays until its text is stored in the program directory.
-        if (!NoteExists(back.note->NoteNumber) || back.note->TextChanged) continue;
+        if (!NoteExists(back.note->NoteNumber) || back.note->TextChanged()) continue;
         DosDelete(back.copy.c_str());
         DosDelete((back.copy + StoredSuffix).c_str());
         std::string line =

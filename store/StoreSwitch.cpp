@@ -63,9 +63,9 @@ void RewriteAllTexts() {
         if (SaveToIni && !keepFullText(*note, kept)) continue;
         // The whole text as it stood, also what the profile store would cut.
         KeepVersion(n, ExportEditorText(note->EditWindow, MLFIE_NOTRANS));
-        note->TextChanged = true;
+        note->markTextChanged();
         SaveNote(*note);
-        if (!note->TextChanged) written.push_back(n);
+        if (!note->TextChanged()) written.push_back(n);
     }
     if (PrfFlushProfile(Profile))
         for (LONG n : written)

@@ -58,7 +58,7 @@ namespace {
 // An empty editor whose stored text was never loaded is not an empty note: its text is still on
 // disk, and saving it as empty would erase it.
 bool keepsUnloadedText(const NoteRecord& note) {
-    return note.TextNotLoaded;
+    return note.TextNotLoaded();
 }
 
 void removeStoredData(const NoteRecord& note) {
@@ -155,24 +155,23 @@ std::optional<TextSaveResult> saveWithoutText(NoteRecord& note) {
 
 TextSaveResult SaveNoteTextToProfile(NoteRecord& note) {
     if (const std::optional<TextSaveResult> done = saveWithoutText(note)) return *done;
-    if (!note.TextChanged) return TextSaveResult::Written;
+    if (!note.TextChanged()) return TextSaveResult::Written;
     std::string text = ExportEditorText(note.EditWindow, MLFIE_NOTRANS);
     text.resize(utf8::fitPrefix(text, static_cast<std::size_t>(ProfileTextLimit)));
     KeepReplacedText(note.NoteNumber, storedProfileText(note), text);
     if (!PrfWriteProfileData(Profile, appOf(note).c_str(), "NoteText", text.data(),
                              static_cast<ULONG>(text.size())))
         return TextSaveResult::Failed;
-    note.TextChanged = false;
-    note.TextNotLoaded = false;
+    note.textStored();
     return TextSaveResult::Written;
 }
 
 TextSaveResult SaveNoteTextToFile(NoteRecord& note, const std::string& fileName) {
     if (const std::optional<TextSaveResult> done = saveWithoutText(note)) return *done;
     const bool ownName = fileName == NoteFileName(note.NoteNumber);
-    if (!note.TextChanged && ownName) return TextSaveResult::Written;
+    if (!note.TextChanged() && ownName) return TextSaveResult::Written;
     // A note built under the number of a stored text it could not read never writes over that text.
-    if (ownName && note.TextNotLoaded && DosQueryStoredFile(ownFile(note).c_str()) != ERROR_FILE_NOT_FOUND)
+    if (ownName && note.TextNotLoaded() && DosQueryStoredFile(ownFile(note).c_str()) != ERROR_FILE_NOT_FOUND)
         return TextSaveResult::Failed;
     const std::string text = ExportEditorText(note.EditWindow, MLFIE_CFTEXT);
     const std::string path = ProgramDirectory + fileName;
@@ -185,8 +184,7 @@ TextSaveResult SaveNoteTextToFile(NoteRecord& note, const std::string& fileName)
         return TextSaveResult::Failed;
     // An export under another name leaves the note's own file to be written at its next save.
     if (ownName) {
-        note.TextChanged = false;
-        note.TextNotLoaded = false;
+        note.textStored();
     }
     return TextSaveResult::Written;
 }

@@ -137,6 +137,6 @@ void RestoreVersion(NoteRecord& note, const NoteVersion& version) {
     KeepVersion(note.NoteNumber, ExportEditorText(note.EditWindow, MLFIE_NOTRANS));
     ClearText(note);
     ImportEditorText(note.EditWindow, version.text, MLFIE_NOTRANS);
-    note.TextChanged = true;
+    note.markTextChanged();
     SaveNote(note);
 }

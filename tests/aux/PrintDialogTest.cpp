@@ -34,7 +34,7 @@ protected:
 
     // The record keeps the date, and every save writes it again.
     static void setCreationDate(NoteRecord* note, const std::string& date) {
-        note->CreationDate = date;
+        note->setCreationDate(date);
         const std::string app = "NOTE" + std::to_string(note->NoteNumber);
         if (date.empty())
             PrfWriteProfileData(Profile, app.c_str(), "CreationDate", nullptr, 0);

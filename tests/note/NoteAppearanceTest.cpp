@@ -88,14 +88,14 @@ TEST_F(NoteAppearance, TheTitleBarGoesAndComesBackWithTheSameControls) {
     NoteRecord* note = build(1);
     type(note, "keep me stored");
     // Made on another day than today: the note's saves write back the date it keeps.
-    note->CreationDate = "12/20/2026";
+    note->setCreationDate("12/20/2026");
     PrfWriteProfileString(Profile, "NOTE1", "CreationDate", "12/20/2026");
     ChangeWindowText = false;
     const HWND controls[] = {note->TitleBarWindow, note->MinMaxWindow, note->SysMenuWindow};
     const SWP withBar = position(note->EditWindow);
 
     EXPECT_EQ(command(note, IDM_TITLEBAR), 0u);
-    EXPECT_FALSE(note->HasTitleBar);
+    EXPECT_FALSE(note->HasTitleBar());
     EXPECT_FALSE(checked(note->NoteMenu, IDM_TITLEBAR));
     for (HWND control : controls)
         EXPECT_EQ(WinQueryWindow(control, QW_PARENT), HWND_OBJECT);
@@ -107,7 +107,7 @@ TEST_F(NoteAppearance, TheTitleBarGoesAndComesBackWithTheSameControls) {
     EXPECT_STREQ(stored, "NO");
 
     EXPECT_EQ(command(note, IDM_TITLEBAR), 0u);
-    EXPECT_TRUE(note->HasTitleBar);
+    EXPECT_TRUE(note->HasTitleBar());
     EXPECT_TRUE(checked(note->NoteMenu, IDM_TITLEBAR));
     EXPECT_EQ(WinWindowFromID(note->FrameWindow, FID_TITLEBAR), controls[0]);
     EXPECT_EQ(WinWindowFromID(note->FrameWindow, FID_MINMAX), controls[1]);

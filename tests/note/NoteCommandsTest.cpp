@@ -91,7 +91,7 @@ TEST_F(NoteCommands, WordWrapTogglesTheControlTheCheckMarkAndTheStoredFlag) {
     NoteRecord* note = build(1);
     type(note, "stored");
     EXPECT_EQ(command(note, IDM_WORDWRAP), 0u);
-    EXPECT_FALSE(note->WordWrap);
+    EXPECT_FALSE(note->WordWrap());
     EXPECT_FALSE(WinSendMsg(note->EditWindow, MLM_QUERYWRAP, 0, 0));
     EXPECT_FALSE(checked(note->NoteMenu, IDM_WORDWRAP));
     char stored[8] = {};

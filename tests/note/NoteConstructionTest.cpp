@@ -41,8 +41,8 @@ TEST_F(NoteConstruction, ANoteIsOneSixthOfTheDesktopInvisibleAndNumbered) {
     EXPECT_EQ(frame.cy, 150);
     EXPECT_FALSE(WinIsWindowVisible(note->FrameWindow));
     EXPECT_EQ(windowText(note->FrameWindow), "Note 3");
-    EXPECT_TRUE(note->HasTitleBar);
-    EXPECT_TRUE(note->WordWrap);
+    EXPECT_TRUE(note->HasTitleBar());
+    EXPECT_TRUE(note->WordWrap());
     EXPECT_TRUE(checked(note->NoteMenu, IDM_WORDWRAP));
     EXPECT_TRUE(checked(note->NoteMenu, IDM_TITLEBAR));
     EXPECT_EQ(WinQueryFocus(HWND_DESKTOP), note->EditWindow) << "the edit control has the focus while hidden";
@@ -124,7 +124,7 @@ TEST_F(NoteConstruction, SettingsShapeTheNoteBuilt) {
     const NoteRecord* note = build(1);
     EXPECT_EQ(ShowAllNotesWindowObject, nullptr) << "no Window List entries, no launcher re-made";
 
-    EXPECT_FALSE(note->HasTitleBar);
+    EXPECT_FALSE(note->HasTitleBar());
     EXPECT_FALSE(checked(note->NoteMenu, IDM_TITLEBAR));
     for (HWND control : {note->TitleBarWindow, note->MinMaxWindow, note->SysMenuWindow}) {
         EXPECT_NE(control, NULLHANDLE);
@@ -141,7 +141,7 @@ TEST_F(NoteConstruction, SettingsShapeTheNoteBuilt) {
     EXPECT_TRUE(style & MLS_VSCROLL);
     EXPECT_FALSE(style & MLS_HSCROLL);
     EXPECT_EQ(LONGFROMMR(WinSendMsg(note->EditWindow, MLM_QUERYTEXTLIMIT, 0, 0)), 32767);
-    EXPECT_FALSE(note->WordWrap);
+    EXPECT_FALSE(note->WordWrap());
     EXPECT_FALSE(WinSendMsg(note->EditWindow, MLM_QUERYWRAP, 0, 0));
     for (ULONG id : {PP_ACTIVECOLOR, PP_INACTIVECOLOR}) {
         RGBColor color{};

@@ -94,12 +94,12 @@ constexpr const char* ConfirmText = "Do you really want to delete this note with
 
 TEST_F(NoteWindowProc, EveryTextChangeIsTracked) {
     NoteRecord* note = build(1);
-    EXPECT_FALSE(note->TextChanged);
+    EXPECT_FALSE(note->TextChanged());
     type(note, "a");
-    EXPECT_TRUE(note->TextChanged);
-    note->TextChanged = false;
+    EXPECT_TRUE(note->TextChanged());
+    note->textStored();
     ClearText(*note);
-    EXPECT_TRUE(note->TextChanged);
+    EXPECT_TRUE(note->TextChanged());
 }
 
 TEST_F(NoteWindowProc, TypedTextIsSavedSoonWithoutAFocusLoss) {

@@ -52,14 +52,14 @@ protected:
     static NoteRecord* saved(LONG n, const std::string& words) {
         NoteRecord* note = GetNote(n) ? GetNote(n) : build(n);
         type(note, words);
-        note->TextChanged = true;
+        note->markTextChanged();
         SaveNote(*note);
         return note;
     }
     static void setText(NoteRecord* note, const std::string& words) {
         ClearText(*note);
         type(note, words);
-        note->TextChanged = true;
+        note->markTextChanged();
         SaveNote(*note);
     }
     static std::vector<std::string> versionTexts(LONG n) {
@@ -76,7 +76,7 @@ TEST_P(Keeping, ADeletedNoteComesBackUnderItsNumberOrTheLowestFreeOne) {
     WinSetPresParam(note->EditWindow, PP_BACKGROUNDCOLOR, sizeof back, &back);
     SaveNote(*note);
     type(note, ", last words");
-    note->TextChanged = true;
+    note->markTextChanged();
     DeleteNote(*note);
     ASSERT_FALSE(NoteExists(3));
     EXPECT_FALSE(appExists(3));
@@ -89,7 +89,7 @@ TEST_P(Keeping, ADeletedNoteComesBackUnderItsNumberOrTheLowestFreeOne) {
     EXPECT_EQ(RestoreFromTrash(trash[0].id), 3) << "its number is free";
     ASSERT_TRUE(NoteExists(3));
     EXPECT_EQ(text(GetNote(3)), "three\nand more, last words");
-    EXPECT_FALSE(GetNote(3)->UsesStandardBack) << "its keys came back with it";
+    EXPECT_FALSE(GetNote(3)->UsesStandardBack()) << "its keys came back with it";
     EXPECT_TRUE(TrashEntries().empty());
 
     DeleteNote(*GetNote(3));

@@ -69,7 +69,7 @@ protected:
     NoteRecord* typed(LONG n, const std::string& words) {
         NoteRecord* note = build(n);
         type(note, words);
-        note->TextChanged = true;
+        note->markTextChanged();
         return note;
     }
 };
@@ -134,20 +134,20 @@ TEST_P(BothStores, EveryKeyComesBackAfterARestart) {
     EXPECT_EQ(color, back);
     WinQueryPresParam(own->EditWindow, PP_FOREGROUNDCOLOR, 0, &found, sizeof color, &color, QPF_NOINHERIT);
     EXPECT_EQ(color, fore);
-    EXPECT_FALSE(own->UsesStandardFont || own->UsesStandardBack || own->UsesStandardText);
+    EXPECT_FALSE(own->UsesStandardFont() || own->UsesStandardBack() || own->UsesStandardText());
     const SWP place = position(own->FrameWindow);
     EXPECT_EQ(std::vector<LONG>({place.x, place.y, place.cx, place.cy}),
               std::vector<LONG>({100, 120, 300, 200}));
-    EXPECT_FALSE(own->WordWrap);
-    EXPECT_FALSE(own->HasTitleBar);
+    EXPECT_FALSE(own->WordWrap());
+    EXPECT_FALSE(own->HasTitleBar());
     EXPECT_FALSE(checked(own->NoteMenu, IDM_WORDWRAP));
     EXPECT_FALSE(WinIsWindowVisible(own->FrameWindow)) << "saved hidden, back hidden";
     EXPECT_EQ(ReadCreationDate(*own), created);
-    EXPECT_FALSE(own->TextChanged);
+    EXPECT_FALSE(own->TextChanged());
     plain = GetNote(3);
     EXPECT_EQ(text(plain), "standard look");
-    EXPECT_TRUE(plain->UsesStandardFont && plain->UsesStandardBack && plain->UsesStandardText);
-    EXPECT_TRUE(plain->WordWrap);
+    EXPECT_TRUE(plain->UsesStandardFont() && plain->UsesStandardBack() && plain->UsesStandardText());
+    EXPECT_TRUE(plain->WordWrap());
     EXPECT_TRUE(WinIsWindowVisible(plain->FrameWindow));
 }
 
@@ -245,7 +245,7 @@ TEST_F(NoteStore, ValuesOfTheWrongLengthAreIgnored) {
     const SWP before = position(GetNote(1)->FrameWindow);
     DisposeObject(GetNote(1));
     NoteRecord* note = build(1);
-    EXPECT_TRUE(note->UsesStandardFont && note->UsesStandardBack && note->UsesStandardText);
+    EXPECT_TRUE(note->UsesStandardFont() && note->UsesStandardBack() && note->UsesStandardText());
     EXPECT_EQ(position(note->FrameWindow).cx, before.cx);
 }
 
@@ -260,7 +260,7 @@ TEST_F(NoteStore, AMomentOfEmptinessKeepsTheCreationDateWordWrapAndTitleBar) {
     SaveNote(*note);
     ASSERT_FALSE(appExists(1));
     type(note, "again");
-    note->TextChanged = true;
+    note->markTextChanged();
     SaveNote(*note);
     EXPECT_EQ(value(1, "CreationDate"), std::string("5.3.1998", 9));
     EXPECT_EQ(value(1, "WordWrap"), std::string("NO", 3));
@@ -361,11 +361,11 @@ protected:
 
         // The rest of the run: an edit, a new note, a store switch's rebuild, the exit.
         type(GetNote(3), "+");
-        GetNote(3)->TextChanged = true;
+        GetNote(3)->markTextChanged();
         SaveNote(*GetNote(3));
         NoteRecord* fresh = build(Notes.lowestFreeNumber());
         type(fresh, "two");
-        fresh->TextChanged = true;
+        fresh->markTextChanged();
         SaveNote(*fresh);
         RebuildAllNotes();
         drainQueue();
@@ -458,7 +458,7 @@ TEST_F(NoteStore, AFailedWriteKeepsTheOldFileAndTextChangedAndTellsOnce) {
     NoteRecord* note = typed(1, "old text");
     SaveNote(*note);
     type(note, std::string(20000, 'n'));
-    note->TextChanged = true;
+    note->markTextChanged();
     WinTestSetMessageBoxAnswers({MBID_OK, MBID_OK});
     {
         const FileSizeLimit limit(4096);
@@ -466,13 +466,13 @@ TEST_F(NoteStore, AFailedWriteKeepsTheOldFileAndTextChangedAndTellsOnce) {
         SaveNote(*note);
     }
     EXPECT_EQ(readFile(file(1)), "old text");
-    EXPECT_TRUE(note->TextChanged);
+    EXPECT_TRUE(note->TextChanged());
     // A save may run inside a request the control server waits for: no box in the middle of it.
     EXPECT_TRUE(WinTestShownLog().empty()) << "shown from the message loop, not by the save";
     drainQueue();
     EXPECT_EQ(WinTestShownLog().size(), 1u) << "told once, not at every save";
     SaveNote(*note);
-    EXPECT_FALSE(note->TextChanged);
+    EXPECT_FALSE(note->TextChanged());
     EXPECT_EQ(readFile(file(1)).size(), 20000u + 8u);
 }
 
@@ -593,7 +593,7 @@ TEST_F(NoteStore, AFailedSaveIsTriedAgainEveryFewSecondsUntilItSucceeds) {
     NoteRecord* note = typed(1, "old text");
     SaveNote(*note);
     type(note, " and new");
-    note->TextChanged = true;
+    note->markTextChanged();
     WinTestSetMessageBoxAnswers({MBID_OK, MBID_OK});
     {
         const FileSizeLimit limit(4);
@@ -607,7 +607,7 @@ TEST_F(NoteStore, AFailedSaveIsTriedAgainEveryFewSecondsUntilItSucceeds) {
         AnchorBlock, [&] { return readFile(file(1)) == "old text and new"; },
         std::chrono::milliseconds(3 * NoteSaveRetryDelay)))
         << "saved without another edit";
-    EXPECT_FALSE(note->TextChanged);
+    EXPECT_FALSE(note->TextChanged());
     EXPECT_EQ(WinTestShownLog().size(), 1u) << "told once";
 }
 
@@ -622,13 +622,13 @@ TEST_F(NoteStore, ALinkPlantedWhileTheNoteIsOpenTakesNoSave) {
     fs::remove(file(1));
     fs::create_symlink(shared / "victim", file(1));
     type(note, " and more");
-    note->TextChanged = true;
+    note->markTextChanged();
     WinTestSetMessageBoxAnswers({MBID_OK});
     SaveNote(*note);
     drainQueue();
     EXPECT_EQ(readFile(shared / "victim"), "not a note");
     EXPECT_TRUE(fs::is_symlink(file(1)));
-    EXPECT_TRUE(note->TextChanged);
+    EXPECT_TRUE(note->TextChanged());
     ASSERT_EQ(WinTestShownLog().size(), 1u);
     EXPECT_NE(WinTestShownLog()[0].text.find(LoadResString(46)), std::string::npos)
         << WinTestShownLog()[0].text;
@@ -689,7 +689,7 @@ protected:
         SaveNote(*note);
         fill();
         type(note, added);
-        note->TextChanged = true;
+        note->markTextChanged();
         return note;
     }
     std::vector<std::string> shownTexts() const {
