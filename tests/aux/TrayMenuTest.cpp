@@ -139,7 +139,7 @@ TEST_F(TrayMenuTest, RecentlyDeletedBringsTheChosenNoteBack) {
     for (const char* text : {"deleted first", "deleted last"}) {
         NoteRecord* note = build(2);
         type(note, text);
-        note->TextChanged = true;
+        note->markTextChanged();
         DeleteNote(*note);
     }
     const HWND owner = InstallTrayMenu();

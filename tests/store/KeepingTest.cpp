@@ -335,7 +335,7 @@ TEST_F(Reminders, ANoteIsShownRaisedAndFlashingAtItsMomentUntilItHasTheFocus) {
 TEST_F(Reminders, OneThatFellDueWhileMemoleafWasNotRunningFiresAtTheStart) {
     NoteRecord* note = build(3);
     type(note, "call back");
-    note->TextChanged = true;
+    note->markTextChanged();
     WinShowWindow(note->FrameWindow, FALSE);
     SaveNote(*note);
     PrfWriteProfileString(Profile, "NOTE3", "RemindAt", std::to_string(std::time(nullptr) - 3600).c_str());
