@@ -173,10 +173,11 @@ TEST(TrayEndToEnd, TheTrayMenuOpensNotesAndLaunchers) {
     EXPECT_TRUE(EventuallyOnScreen([&] { return answer(dir, {"EXIST", "2"}) == 2; })) << "a new note";
     EXPECT_FALSE(shownWindow("Note 2.*").empty());
 
-    // Note 2 hidden, then chosen by its entry: New Note, Show All, Notes List, Note 1, Note 2.
+    // Note 2 hidden, then chosen by its entry: New Note, Show All, Notes List, Recently Deleted,
+    // Note 1, Note 2.
     ASSERT_EQ(answer(dir, {"APPENDTEXT", "2", "from the tray"}), 2);
     ASSERT_TRUE(hide(dir, "2"));
-    ASSERT_TRUE(choose(icon, 5, "tray-menu-two-notes.png"));
+    ASSERT_TRUE(choose(icon, 6, "tray-menu-two-notes.png"));
     EXPECT_FALSE(shownWindow("Note 2.*").empty()) << windowsOnScreen();
 
     // Show All, the second item, shows the hidden note 1.
@@ -185,11 +186,12 @@ TEST(TrayEndToEnd, TheTrayMenuOpensNotesAndLaunchers) {
     EXPECT_FALSE(shownWindow("Note 1.*").empty()) << windowsOnScreen();
 
     // The palettes begin as fresh programs, though memoleaf holds its shutdown signals back: a
-    // plain kill ends them. Font Palette follows New Note, Show All, Notes List and the two notes.
+    // plain kill ends them. Font Palette follows New Note, Show All, Notes List, Recently Deleted
+    // and the two notes.
     const std::filesystem::path palettes = dir.path() / "memoleaf-palette";
     std::filesystem::copy_file(
         std::filesystem::path(std::getenv("MEMOLEAF_PROGRAM_DIR")) / "memoleaf-palette", palettes);
-    ASSERT_TRUE(choose(icon, 6));
+    ASSERT_TRUE(choose(icon, 7));
     pid_t palette = 0;
     ASSERT_TRUE(EventuallyOnScreen([&] { return (palette = runningFrom(palettes)) != 0; }));
     EXPECT_EQ(signalState(palette), DefaultSignals);
