@@ -14,6 +14,7 @@
 #include "platform/res/Res.h"
 #include "platform/win/SystemTexts.h"
 #include "platform/win/Win.h"
+#include "store/Keeping.h"
 #include "store/NoteStore.h"
 #include "store/RescueCopies.h"
 #include "store/Settings.h"
@@ -80,6 +81,7 @@ void NoteApplication::readDesktopSize() {
 void NoteApplication::openProfile() {
     // What a writer killed half-way through a replacement left beside the profile and the notes.
     DosRemoveReplacementLeftovers(ProgramDirectory.c_str());
+    SweepKeepingLeftovers();
     const std::string path = ProgramDirectory + "MEMOLEAF.INI";
     Profile = PrfOpenProfile(AnchorBlock, path.c_str());
     // Running on without a profile would let the user write notes that are never saved.

@@ -1,6 +1,7 @@
 #include "store/Keeping.h"
 
 #include "core/Globals.h"
+#include "platform/dos/Dos.h"
 #include "platform/text/Utf8.h"
 
 #include <sys/stat.h>
@@ -30,6 +31,11 @@ std::string KeepingFolder(const char* sub, bool forWriting) {
     const std::string folder = base + sub + "/";
     if (forWriting && (!makeFolder(base) || !makeFolder(folder))) return {};
     return folder;
+}
+
+void SweepKeepingLeftovers() {
+    for (const char* sub : {"trash", "versions"})
+        DosRemoveReplacementLeftovers(KeepingFolder(sub).c_str());
 }
 
 std::string EncodeKept(std::string_view kind, const std::vector<KeptField>& fields) {

@@ -16,6 +16,9 @@
 // missing; empty when it cannot be.
 std::string KeepingFolder(const char* sub, bool forWriting = false);
 
+// Removes what replacements cut short by a kill left in the trash and the versions.
+void SweepKeepingLeftovers();
+
 // Fields of a kept record: named byte strings, in the order written.
 struct KeptField {
     std::string name;

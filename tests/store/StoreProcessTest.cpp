@@ -5,6 +5,7 @@
 #include "platform/prf/Prf.h"
 #include "platform/prf/ProfileFormat.h"
 #include "platform/win/Win.h"
+#include "store/Keeping.h"
 #include "tests/support/FileText.h"
 #include "tests/support/Wait.h"
 
@@ -358,6 +359,79 @@ TEST(StoreProcess, FiftyKillsWhileTextIsAppendedLoseNothingConfirmed) {
             if (::testing::Test::HasFailure()) return;
         }
     }
+}
+
+// Kills during deletions, emptyings and saves: every file of the trash and of the versions is
+// whole, and the trash holds what was emptied and deleted.
+class KeepingCrashRounds {
+public:
+    explicit KeepingCrashRounds(const ProgramDirectory& dir) : dir_(dir) {}
+
+    void run(int round, std::chrono::milliseconds before) {
+        const pid_t pid = dir_.startReady();
+        if (answer(dir_, {"EXIST", "1"}) != 1) answer(dir_, {"CREATE", "1"});
+        std::thread worker([&] { deleteUntilKilled(round); });
+        std::this_thread::sleep_for(before);
+        ::kill(pid, SIGKILL);
+        WaitForExit(pid, 20s);
+        worker.join();
+    }
+
+    void expectWhole() const {
+        std::string trash;
+        for (const auto& [sub, kind] :
+             {std::pair{"trash", "memoleaf-trash 1"}, {"versions", "memoleaf-versions 1"}}) {
+            const fs::path folder = dir_.path() / ".memoleaf" / sub;
+            if (!fs::exists(folder)) continue;
+            for (const auto& entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                if (name.starts_with(".")) continue; // a replacement cut short, swept at the next start
+                const std::string bytes = readFile(entry.path());
+                const auto fields = DecodeKept(kind, bytes);
+                EXPECT_TRUE(fields.has_value()) << entry.path();
+                if (fields && std::string(sub) == "trash") trash += *FindKept(*fields, "text") + "|";
+            }
+        }
+        EXPECT_EQ(gone_.empty(), trash.empty()) << "what was emptied and deleted is in the trash";
+    }
+
+    std::size_t confirmed() const { return gone_.size(); }
+
+private:
+    bool request(const std::vector<std::string>& args, int n) const { return answer(dir_, args) == n; }
+
+    void deleteUntilKilled(int round) {
+        for (int i = 0;; ++i) {
+            const int n = i % 3 + 2;
+            const std::string tag = "r" + std::to_string(round) + "i" + std::to_string(i);
+            const std::string note = std::to_string(n);
+            // A note the kill left from the round before is taken as it is.
+            const bool exists = request({"EXIST", note}, n) || request({"CREATE", note}, n);
+            if (!exists || !request({"APPENDTEXT", note, tag + "a"}, n) ||
+                !request({"APPENDTEXT", note, "b"}, n) || !request({"EMPTY", note}, n))
+                return;
+            gone_.push_back(tag + "ab");
+            if (!request({"APPENDTEXT", note, tag + "c"}, n) || !request({"DELETE", note}, n)) return;
+            gone_.push_back(tag + "c");
+        }
+    }
+
+    const ProgramDirectory& dir_;
+    std::vector<std::string> gone_;
+};
+
+TEST(StoreProcess, KillsWhileNotesAreEmptiedAndDeletedLeaveTheTrashAndTheVersionsWhole) {
+    ProgramDirectory dir;
+    KeepingCrashRounds rounds(dir);
+    std::mt19937 random(20270102);
+    std::uniform_int_distribution<int> moment(50, 600);
+    for (int round = 0; round < 15; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        rounds.run(round, std::chrono::milliseconds(moment(random)));
+        rounds.expectWhole();
+        if (::testing::Test::HasFailure()) return;
+    }
+    EXPECT_GT(rounds.confirmed(), 30u) << "the rounds emptied and deleted notes";
 }
 
 } // namespace
