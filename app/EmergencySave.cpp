@@ -1,8 +1,8 @@
 #include "app/EmergencySave.h"
 
 #include "core/Globals.h"
-#include "core/HandOver.h"
 #include "core/NoteTable.h"
+#include "core/ServerReply.h"
 #include "note/NoteWindow.h"
 #include "platform/dos/Dos.h"
 #include "platform/prf/Prf.h"

@@ -8,7 +8,7 @@
 #include "control/LeafctlClient.h"
 #include "control/ProgramPlace.h"
 #include "core/Globals.h"
-#include "core/HandOver.h"
+#include "core/ServerReply.h"
 #include "platform/dos/Dos.h"
 #include "platform/win/Display.h"
 #include "platform/win/DisplayPlatform.h"

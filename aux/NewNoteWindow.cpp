@@ -3,8 +3,8 @@
 #include "aux/NoteListWindow.h"
 
 #include "core/Globals.h"
-#include "core/HandOver.h"
 #include "core/NoteTable.h"
+#include "core/ServerReply.h"
 #include "core/Strings.h"
 #include "note/NoteIds.h"
 #include "note/NoteWindow.h"

@@ -3,8 +3,8 @@
 #include "aux/FindDialog.h"
 #include "aux/NewNoteWindow.h"
 #include "aux/NoteListWindow.h"
-#include "core/HandOver.h"
 #include "core/ProfileRoutines.h"
+#include "core/ServerReply.h"
 #include "protocol/ControlBlock.h"
 
 #include "tests/note/NoteFixture.h"

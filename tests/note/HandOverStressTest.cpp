@@ -4,7 +4,7 @@
 // and searching them all: neither may wait for the other.
 #include "aux/FindDialog.h"
 #include "aux/NewNoteWindow.h"
-#include "core/HandOver.h"
+#include "core/ServerReply.h"
 #include "protocol/ControlBlock.h"
 #include "tests/note/NoteFixture.h"
 

@@ -1,7 +1,7 @@
 // A note's window procedure driven by messages: focus, close and delete with their questions,
 // the pop-up menu, change tracking, the subclassed edit control and frame, the handed-over work.
-#include "core/HandOver.h"
 #include "core/NotesListLink.h"
+#include "core/ServerReply.h"
 #include "note/AppearanceMenu.h"
 #include "note/NoteAppearance.h"
 #include "protocol/ControlBlock.h"

@@ -3,7 +3,7 @@
 #include "tests/note/NoteFixture.h"
 
 #include "aux/KeepingDialogs.h"
-#include "core/HandOver.h"
+#include "core/ServerReply.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteCommands.h"
 #include "note/Reminders.h"

@@ -1,9 +1,9 @@
-#include "note/HandOvers.h"
+#include "note/RemoteRequests.h"
 
 #include "core/Globals.h"
-#include "core/HandOver.h"
 #include "core/NoteTable.h"
 #include "core/NotesListLink.h"
+#include "core/ServerReply.h"
 #include "core/WindowThread.h"
 #include "note/NoteAppearance.h"
 #include "note/NoteCommands.h"

@@ -1,4 +1,4 @@
-#include "core/HandOver.h"
+#include "core/ServerReply.h"
 
 #include "core/Globals.h"
 #include "platform/dos/Dos.h"
