@@ -2,6 +2,7 @@
 // (1), on the offscreen window layer: the start-up until the note is painted, the first keystroke (which
 // builds the editor) and the ones after it, a save after an edit, and the exit's save and disposal. Every
 // step is timed until the window thread has nothing left to do, painting included.
+#include "bench/support/OffscreenNotesMain.h"
 #include "control/ControlSetup.h"
 #include "core/Framework.h"
 #include "core/Globals.h"
@@ -168,15 +169,5 @@ BENCHMARK(BM_ExitAfterAKeystroke)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    application.Init();
-    CreatePrivateSemaphores();
-    SWP desktop{};
-    WinQueryWindowPos(HWND_DESKTOP, &desktop);
-    DesktopWidth = desktop.cx;
-    DesktopHeight = desktop.cy;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DosExit(EXIT_PROCESS, 0);
+    return RunOffscreenNoteBenchmarks(argc, argv, application);
 }

@@ -1,6 +1,7 @@
 // Costs of the store with 1 000 notes, on the offscreen window layer (no display's cost):
 // saving one note after an edit (its own file only; the profile keys it rewrites are unchanged
 // and cost no file write), and loading all stored notes at start-up.
+#include "bench/support/OffscreenNotesMain.h"
 #include "control/ControlSetup.h"
 #include "core/Framework.h"
 #include "core/Globals.h"
@@ -114,15 +115,5 @@ BENCHMARK(BM_LoadAllNotesOf1000)->Unit(benchmark::kMillisecond)->Iterations(5);
 } // namespace
 
 int main(int argc, char** argv) {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    application.Init();
-    CreatePrivateSemaphores();
-    SWP desktop{};
-    WinQueryWindowPos(HWND_DESKTOP, &desktop);
-    DesktopWidth = desktop.cx;
-    DesktopHeight = desktop.cy;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    DosExit(EXIT_PROCESS, 0);
+    return RunOffscreenNoteBenchmarks(argc, argv, application);
 }
