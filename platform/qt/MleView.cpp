@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QTimer>
@@ -34,6 +36,13 @@ constexpr size_t kLongLine = 8192; // a line (or a piece grown by typing) longer
 
 // How long an editor outlives the focus: long enough for the user to come back to the note.
 constexpr auto kGiveBack = 30s;
+
+// A scroll bar that is never shown, only asked for its look.
+class ScrollBarPicture : public QScrollBar {
+public:
+    ScrollBarPicture() : QScrollBar(Qt::Vertical) {}
+    using QScrollBar::initStyleOption;
+};
 
 QString shownText(const QTextDocument& doc) {
     QString text = doc.toRawText();
@@ -604,8 +613,11 @@ private:
     }
 
     // The vertical scroll bar as the editor's would be, at the top; returns the text's right edge.
+    // It is drawn by the style onto this painter, in this view's coordinates: rendering the bar
+    // widget onto a painter that works in the window's backing store put it off by this view's
+    // place in the window.
     int paintScrollBar(QPainter& p, const QRect& area, std::string_view text, bool wrap) {
-        QScrollBar bar(Qt::Vertical);
+        ScrollBarPicture bar;
         bar.setPalette(palette());
         const int w = bar.sizeHint().width();
         const QRect textArea = area.adjusted(0, 0, -w, 0);
@@ -613,7 +625,14 @@ private:
         bar.setRange(0, std::max(0, lineCount(text, font(), this, textArea, wrap) - page));
         bar.setPageStep(page);
         bar.resize(w, area.height());
-        bar.render(&p, QPoint(area.right() - w + 1, area.top()), QRegion(), QWidget::DrawChildren);
+        QStyleOptionSlider option;
+        bar.initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        // The style places the arrows and the slider from the bar's own origin.
+        p.save();
+        p.translate(area.right() - w + 1, area.top());
+        bar.style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &p, &bar);
+        p.restore();
         return textArea.right();
     }
 
