@@ -7,11 +7,13 @@
 #include <sys/stat.h>
 
 #include <charconv>
+#include <chrono>
 
 namespace {
 
+// The clock the trash names its entries by: std::time may lag it by a tick.
 std::time_t systemClock() {
-    return std::time(nullptr);
+    return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
 }
 
 bool makeFolder(const std::string& path) {

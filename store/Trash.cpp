@@ -61,12 +61,15 @@ std::string storedText(LONG n) {
     return KeptTextOf(text);
 }
 
-// Entry names sort by the moment of deletion: its nanoseconds, zero-filled, then the number.
+// Entry names sort by the moment of deletion: its second, its nanoseconds, zero-filled, then the
+// number. The limit lets the oldest names go, so the nanoseconds must belong to that second: a
+// clock read after it has moved on stands for its last nanosecond.
 std::string entryName(std::time_t deleted, LONG n) {
-    const auto nanos = std::chrono::duration_cast<std::chrono::nanoseconds>(
+    const auto since = std::chrono::duration_cast<std::chrono::nanoseconds>(
                            std::chrono::system_clock::now().time_since_epoch())
-                           .count() %
-                       1000000000;
+                           .count();
+    constexpr long long PerSecond = 1000000000;
+    const long long nanos = since / PerSecond == deleted + 1 ? PerSecond - 1 : since % PerSecond;
     char name[64] = {};
     std::snprintf(name, sizeof name, "%012lld%09lld-%ld", static_cast<long long>(deleted),
                   static_cast<long long>(nanos), static_cast<long>(n));

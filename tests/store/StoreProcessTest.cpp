@@ -6,6 +6,7 @@
 #include "platform/prf/ProfileFormat.h"
 #include "platform/win/Win.h"
 #include "store/Keeping.h"
+#include "store/Trash.h"
 #include "tests/support/FileText.h"
 #include "tests/support/Wait.h"
 
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <random>
@@ -368,6 +370,7 @@ public:
     explicit KeepingCrashRounds(const ProgramDirectory& dir) : dir_(dir) {}
 
     void run(int round, std::chrono::milliseconds before) {
+        ++rounds_;
         const pid_t pid = dir_.startReady();
         if (answer(dir_, {"EXIST", "1"}) != 1) answer(dir_, {"CREATE", "1"});
         std::thread worker([&] { deleteUntilKilled(round); });
@@ -378,7 +381,7 @@ public:
     }
 
     void expectWhole() const {
-        std::string trash;
+        std::vector<std::string> trash;
         for (const auto& [sub, kind] :
              {std::pair{"trash", "memoleaf-trash 1"}, {"versions", "memoleaf-versions 1"}}) {
             const fs::path folder = dir_.path() / ".memoleaf" / sub;
@@ -389,16 +392,30 @@ public:
                 const std::string bytes = readFile(entry.path());
                 const auto fields = DecodeKept(kind, bytes);
                 EXPECT_TRUE(fields.has_value()) << entry.path();
-                if (fields && std::string(sub) == "trash") trash += *FindKept(*fields, "text") + "|";
+                if (fields && std::string(sub) == "trash") trash.push_back(*FindKept(*fields, "text"));
             }
         }
-        EXPECT_EQ(gone_.empty(), trash.empty()) << "what was emptied and deleted is in the trash";
+        expectKept(trash);
     }
 
     std::size_t confirmed() const { return gone_.size(); }
 
 private:
     bool request(const std::vector<std::string>& args, int n) const { return answer(dir_, args) == n; }
+
+    // Every confirmed text is in the trash, but for those the limit let go: each round's kill may
+    // have cut short one unconfirmed deletion whose copy also counts towards the limit.
+    void expectKept(const std::vector<std::string>& trash) const {
+        const std::size_t newest = TrashLimit - static_cast<std::size_t>(rounds_);
+        const std::size_t first = gone_.size() > newest ? gone_.size() - newest : 0;
+        for (std::size_t i = first; i < gone_.size(); ++i) {
+            const bool kept = std::any_of(trash.begin(), trash.end(), [&](const std::string& text) {
+                return text.find(gone_[i]) != std::string::npos;
+            });
+            EXPECT_TRUE(kept) << "confirmed deletion " << i << " of " << gone_.size() << ", \"" << gone_[i]
+                              << "\", is not among the " << trash.size() << " kept";
+        }
+    }
 
     void deleteUntilKilled(int round) {
         for (int i = 0;; ++i) {
@@ -418,6 +435,7 @@ private:
 
     const ProgramDirectory& dir_;
     std::vector<std::string> gone_;
+    int rounds_ = 0;
 };
 
 TEST(StoreProcess, KillsWhileNotesAreEmptiedAndDeletedLeaveTheTrashAndTheVersionsWhole) {
