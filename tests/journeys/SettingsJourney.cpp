@@ -88,6 +88,8 @@ TEST(Journey, SwitchingTheStoreWithOnlyAnEmptyNoteLeavesOneOnTheScreen) {
         ASSERT_TRUE(settings.ok());
     }
     answer("Warning");
+    // The profile reaches the disk with its next flush, a moment after the switch.
+    EventuallyOnScreen([&] { return profileString(dir.path(), "SaveToIni") == std::string("YES") + '\0'; });
     EXPECT_EQ(profileString(dir.path(), "SaveToIni"), std::string("YES") + '\0');
     EXPECT_FALSE(window("^Note [0-9]+( |$)", 10s).empty()) << "a note is left\n" << windowsOnScreen();
     EXPECT_EQ(leafctl(dir, {"EXIT"}), 0);
